@@ -1,0 +1,75 @@
+// The game's only window onto the machine. Two backends implement it: sdl/
+// (the real game) and headless/ (tests, tools, vexo2-sim). Every call comes
+// from the game's single thread. Handles are small integers; -1 means "none"
+// and is accepted everywhere as a silent no-op.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- system -------------------------------------------------------------
+
+// Frame-rate meter and the random seed: milliseconds since an arbitrary start.
+uint32_t PlatTicks();
+// The blocking waits of the front-end screens. The picture on screen stays;
+// the desktop stays answered; no game frame runs meanwhile.
+void PlatWait(uint32_t ms);
+// Start-up, once: false when another copy of the game already holds the lock.
+// The lock belongs to the process and dies with it.
+bool PlatTakeInstanceLock();
+// Message loop, every pass: drain pending events; true once the game was asked
+// to close (window closed, focus lost, SIGTERM/SIGINT/SIGHUP).
+bool PlatCloseRequested();
+// One line on standard error for the player or packager (no newline needed).
+void PlatReportError(const char* text);
+// Log lines at start-up: kernel name and release, processor model, and the
+// graphics/audio library version. Each writes a NUL-terminated text.
+void PlatOsName(char* out, size_t size);
+void PlatCpuName(char* out, size_t size);
+void PlatMediaVersion(char* out, size_t size);
+
+// ---- video --------------------------------------------------------------
+
+// Start-up, once, before any texture is loaded. Returns false when no screen
+// could be had; the caller reports and carries on drawing nothing.
+bool PlatOpenVideo();
+// Start-up: one image from a BMP file, stretched to w x h. With colorKey,
+// opaque black pixels are transparent. -1 when it can't be loaded.
+int PlatLoadTexture(const char* path, int w, int h, bool colorKey);
+// Every frame: clear the 800x600 picture to opaque black.
+void PlatBeginFrame();
+// Texel (u, v) lands at x + cx + (s*u - cx)cos a - (s*v - cy)sin a,
+//                      y + cy + (s*u - cx)sin a + (s*v - cy)cos a.
+// Later draws cover earlier ones.
+void PlatDraw(int texture, float x, float y, float cx, float cy, float angle, float scale);
+// Every frame: show the picture and wait for the frame's turn (about 60 Hz).
+void PlatEndFrame();
+
+// ---- input --------------------------------------------------------------
+
+enum PlatKey { PK_Up, PK_Down, PK_Left, PK_Right, PK_Z, PK_X, PK_Space, PK_Escape, PK_C, PK_Count };
+
+struct PlatInput {
+    bool keys[PK_Count];
+    bool joystickPresent;
+    int axisX;        // -1000 ... 1000
+    int axisY;        // -1000 ... 1000
+    bool buttons[6];
+};
+
+// Once per frame, and on every pass while paused: the raw state right now.
+// No joystick reads as centred with every button up.
+void PlatReadInput(PlatInput* out);
+
+// ---- audio --------------------------------------------------------------
+
+// Start-up: a WAV effect; -1 when it can't be loaded.
+int PlatLoadSound(const char* path);
+// End of frame: play an effect from its start, cutting short the same
+// effect if it still sounds; different effects mix.
+void PlatPlaySound(int sound);
+// Start-up: an MP3 track; -1 when it can't be loaded.
+int PlatLoadMusic(const char* path);
+// Start a track from its beginning; at most one track sounds at a time.
+void PlatPlayMusic(int music);
+void PlatStopMusic(int music);
