@@ -1,0 +1,6 @@
+#include "player/JikiTama.h"
+
+JIKITAMA::JIKITAMA()
+{
+    for (bool& a : active) a = false;
+}
