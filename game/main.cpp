@@ -1,0 +1,137 @@
+#include "Main.h"
+
+#include "app/Data.h"
+#include "app/DirectInput.h"
+#include "app/DirectMusic.h"
+#include "app/Texture.h"
+#include "platform/Platform.h"
+#include "screens/Title.h"
+#include "session/Background.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+bool closeSent = false;
+}
+
+void SendCloseMessage() { closeSent = true; }
+
+static void LogLine(const char* format, const char* value)
+{
+    char line[512];
+    snprintf(line, sizeof line, format, value);
+    data.WriteAppLog(line);
+}
+
+bool StartUp()
+{
+    closeSent = false;
+    char text[256];
+    PlatOsName(text, sizeof text);
+    LogLine("OS: %s\r\n", text);
+    PlatCpuName(text, sizeof text);
+    LogLine("CPU: %s\r\n", text);
+    PlatMediaVersion(text, sizeof text);
+    LogLine("DirectX Version: %s\r\n", text);
+    data.WriteAppLog("Run VEXO2: [OK]\r\n");
+
+    if (!PlatTakeInstanceLock()) return false;
+    data.WriteAppLog("Checking Multi-Starting: [OK]\r\n");
+    data.WriteAppLog("Window Class Registered: [OK]\r\n");
+    InitializeApplication();
+    data.WriteAppLog("Window Creation: [OK]\r\n");
+    data.WriteAppLog("Window Shown: [OK]\r\n");
+    data.WriteAppLog("Start Game-Loop: [OK]\r\n");
+    data.WriteAppLog("FPS Checker: [OK]\r\n");
+    return true;
+}
+
+void RunMessageLoop()
+{
+    while (!closeSent && !PlatCloseRequested()) {
+        if (data.initialized) OnTimer();
+    }
+}
+
+void SaveAndEnd()
+{
+    data.SaveHighScore();
+    data.WriteAppLog("Save HighScore: [OK]\r\n");
+    data.SaveHighScoreLetters();
+    data.WriteAppLog("Save HighScoreLetters: [OK]\r\n");
+    data.SaveCompleteList();
+    data.WriteAppLog("Save CompleteList: [OK]\r\n");
+    data.WriteAppLog("End VEXO2: [OK]");
+}
+
+int WinMain()
+{
+    if (!StartUp()) return 0;
+    RunMessageLoop();
+    SaveAndEnd();
+    return 0;
+}
+
+void InitializeApplication()
+{
+    data.WriteAppLog("Start DirectX9 Initializing: [OK]\r\n");
+    InitDirectX9();
+    data.WriteAppLog("Complete DirectX9 Initializing: [OK]\r\n");
+    data.WriteAppLog("Hide Cursor: [OK]\r\n");
+    srand(PlatTicks());
+    data.WriteAppLog("Randomization: [OK]\r\n");
+    data.initialized = true;
+    data.WriteAppLog("Complete All Initializing: [OK]\r\n");
+}
+
+void InitDirectX9()
+{
+    data.WriteAppLog("Initialize COM-Library: [OK]\r\n");
+    texture.InitDirect3D9();
+    data.WriteAppLog("Initialize Direct3D9: [OK]\r\n");
+    directInput.InitDirectInput8();
+    data.WriteAppLog("Initialize DirectInput8: [OK]\r\n");
+    directMusic.InitDirectMusic8();
+    data.WriteAppLog("Initialize DirectMusic8: [OK]\r\n");
+    directShow.InitDirectShow();
+    data.WriteAppLog("Initialize DirectShow: [OK]\r\n");
+}
+
+static bool FinalGameOverShowing() { return false; }
+
+void OnTimer()
+{
+    directInput.GetCondition();
+
+    if (data.scene == 2 && !FinalGameOverShowing() && !data.missionComplete &&
+        (directInput.Pressed(in::Space) || directInput.Pressed(in::Button2))) {
+        directMusic.Play(snd::SoundChange);
+        data.paused = !data.paused;
+    }
+    // Paused: nothing is drawn or presented, so the last picture stays.
+    if (data.paused) return;
+
+    data.sceneFrame++;
+    PlatBeginFrame();
+
+    const bool first = data.sceneFrame == 1;
+    switch (data.scene) {
+    case 0:
+        if (first) {
+            title.Initialize();
+        }
+        title.OnTitle();
+        break;
+    default:
+        break;
+    }
+
+    background.DrawTile();
+    // Read again: a scene change made this frame already counts.
+    if (data.scene == 2) {
+    }
+    background.ShowFPS();
+    PlatEndFrame();
+    directMusic.PlaySounds();
+}

@@ -1,0 +1,351 @@
+// The headless backend: a virtual 60 Hz clock, scripted input, and a record
+// of every draw and sound instead of a screen and speakers.
+#include "Headless.h"
+
+#include "../posix/Posix.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Image {
+    std::string path;
+    int w = 0, h = 0;
+    bool colorKey = false;
+    bool tried = false;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB, w*h, empty when unreadable
+};
+
+struct State {
+    std::vector<Image> textures;
+    std::vector<std::string> sounds;
+    std::vector<std::string> tracks;
+    std::vector<HeadlessDraw> draws;
+    std::vector<int> played;
+    int musicStarted = -1;
+    int musicPlaying = -1;
+    int64_t nanos = 0;
+    uint32_t clockStart = 0;
+    int64_t frames = 0;
+    int64_t waitedMs = 0;
+    int64_t inputReads = 0;
+    PlatInput input {};
+    bool closeRequested = false;
+    bool (*passHook)() = nullptr;
+    std::string lockName = "vexo2-headless";
+};
+
+State& S()
+{
+    static State s;
+    return s;
+}
+
+constexpr int64_t kFrameNanos = 1000000000LL / 60;
+
+}  // namespace
+
+// ---- controls ---------------------------------------------------------------
+
+void HeadlessReset()
+{
+    State& s = S();
+    s.textures.clear();
+    s.sounds.clear();
+    s.tracks.clear();
+    s.draws.clear();
+    s.draws.reserve(16384);
+    s.played.clear();
+    s.played.reserve(64);
+    s.musicStarted = s.musicPlaying = -1;
+    s.nanos = 0;
+    s.clockStart = 0;
+    s.frames = s.waitedMs = s.inputReads = 0;
+    s.input = PlatInput {};
+    s.closeRequested = false;
+    s.passHook = nullptr;
+}
+
+void HeadlessSetInput(const PlatInput& input) { S().input = input; }
+int64_t HeadlessInputReads() { return S().inputReads; }
+void HeadlessSetClockStart(uint32_t ticks) { S().clockStart = ticks; }
+void HeadlessSetPassHook(bool (*hook)()) { S().passHook = hook; }
+void HeadlessSetLockName(const char* name) { S().lockName = name; }
+void HeadlessRequestClose() { S().closeRequested = true; }
+
+int HeadlessDrawCount() { return static_cast<int>(S().draws.size()); }
+const HeadlessDraw* HeadlessDraws() { return S().draws.data(); }
+int HeadlessTextureCount() { return static_cast<int>(S().textures.size()); }
+const char* HeadlessTextureName(int t)
+{
+    if (t < 0 || t >= HeadlessTextureCount()) return "";
+    return S().textures[static_cast<size_t>(t)].path.c_str();
+}
+
+void HeadlessClearRecords()
+{
+    S().played.clear();
+    S().musicStarted = -1;
+}
+int HeadlessSoundCount() { return static_cast<int>(S().played.size()); }
+const int* HeadlessSounds() { return S().played.data(); }
+const char* HeadlessSoundName(int sound)
+{
+    if (sound < 0 || sound >= static_cast<int>(S().sounds.size())) return "";
+    return S().sounds[static_cast<size_t>(sound)].c_str();
+}
+int HeadlessMusicStarted() { return S().musicStarted; }
+int HeadlessMusicPlaying() { return S().musicPlaying; }
+const char* HeadlessMusicName(int music)
+{
+    if (music < 0 || music >= static_cast<int>(S().tracks.size())) return "";
+    return S().tracks[static_cast<size_t>(music)].c_str();
+}
+
+int64_t HeadlessFramesPresented() { return S().frames; }
+int64_t HeadlessMicros() { return S().nanos / 1000; }
+int64_t HeadlessWaitedMs() { return S().waitedMs; }
+
+// ---- system -----------------------------------------------------------------
+
+uint32_t PlatTicks() { return S().clockStart + static_cast<uint32_t>(S().nanos / 1000000); }
+
+void PlatWait(uint32_t ms)
+{
+    S().nanos += static_cast<int64_t>(ms) * 1000000;
+    S().waitedMs += ms;
+}
+
+bool PlatTakeInstanceLock() { return PosixTakeLock(S().lockName.c_str()); }
+
+bool PlatCloseRequested()
+{
+    State& s = S();
+    if (s.passHook && s.passHook()) s.closeRequested = true;
+    return s.closeRequested || PosixSignalled();
+}
+
+void PlatMediaVersion(char* out, size_t size) { snprintf(out, size, "headless"); }
+
+// ---- video ------------------------------------------------------------------
+
+bool PlatOpenVideo() { return true; }
+
+// Every image gets a handle, present or not, so draws are recorded the same
+// with or without the asset files; pixels are read only for a screenshot.
+int PlatLoadTexture(const char* path, int w, int h, bool colorKey)
+{
+    Image img;
+    img.path = path;
+    img.w = w;
+    img.h = h;
+    img.colorKey = colorKey;
+    S().textures.push_back(std::move(img));
+    return static_cast<int>(S().textures.size()) - 1;
+}
+
+void PlatBeginFrame() { S().draws.clear(); }
+
+void PlatDraw(int texture, float x, float y, float cx, float cy, float angle, float scale)
+{
+    if (texture < 0) return;
+    S().draws.push_back(HeadlessDraw {texture, x, y, cx, cy, angle, scale});
+}
+
+void PlatEndFrame()
+{
+    S().frames++;
+    S().nanos += kFrameNanos;
+}
+
+// ---- input ------------------------------------------------------------------
+
+void PlatReadInput(PlatInput* out)
+{
+    S().inputReads++;
+    *out = S().input;
+}
+
+// ---- audio ------------------------------------------------------------------
+
+int PlatLoadSound(const char* path)
+{
+    S().sounds.emplace_back(path);
+    return static_cast<int>(S().sounds.size()) - 1;
+}
+
+void PlatPlaySound(int sound)
+{
+    if (sound < 0) return;
+    S().played.push_back(sound);
+}
+
+int PlatLoadMusic(const char* path)
+{
+    S().tracks.emplace_back(path);
+    return static_cast<int>(S().tracks.size()) - 1;
+}
+
+void PlatPlayMusic(int music)
+{
+    if (music < 0) return;
+    S().musicStarted = music;
+    S().musicPlaying = music;
+}
+
+void PlatStopMusic(int music)
+{
+    if (music >= 0 && S().musicPlaying == music) S().musicPlaying = -1;
+}
+
+// ---- screenshots --------------------------------------------------------------
+
+namespace {
+
+uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// Reads an uncompressed 8-, 24- or 32-bit BMP and stretches it to w x h.
+bool LoadBmp(Image& img)
+{
+    FILE* f = fopen(img.path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<unsigned char> file;
+    unsigned char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) file.insert(file.end(), buf, buf + n);
+    fclose(f);
+    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return false;
+    const uint32_t offset = Le32(&file[10]);
+    const uint32_t headerSize = Le32(&file[14]);
+    const int32_t fw = static_cast<int32_t>(Le32(&file[18]));
+    int32_t fh = static_cast<int32_t>(Le32(&file[22]));
+    const int bpp = Le16(&file[28]);
+    const uint32_t compression = Le32(&file[30]);
+    const bool topDown = fh < 0;
+    if (topDown) fh = -fh;
+    if (fw <= 0 || fh <= 0 || fw > 16384 || fh > 16384) return false;
+    if (compression != 0 && !(compression == 3 && bpp == 32)) return false;
+    if (bpp != 8 && bpp != 24 && bpp != 32) return false;
+    const size_t stride = ((static_cast<size_t>(fw) * bpp + 31) / 32) * 4;
+    if (offset > file.size() || stride * static_cast<size_t>(fh) > file.size() - offset) return false;
+    const unsigned char* palette = &file[14 + headerSize];
+    if (bpp == 8 && 14 + headerSize + 256 * 4 > file.size()) return false;
+    auto pixel = [&](int x, int y) -> uint32_t {
+        const int row = topDown ? y : fh - 1 - y;
+        const unsigned char* p = &file[offset + stride * static_cast<size_t>(row)];
+        if (bpp == 8) p = palette + 4 * p[x];
+        else p += static_cast<size_t>(x) * (bpp / 8);
+        return (static_cast<uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0];
+    };
+    img.pixels.resize(static_cast<size_t>(img.w) * img.h);
+    for (int y = 0; y < img.h; y++)
+        for (int x = 0; x < img.w; x++)
+            img.pixels[static_cast<size_t>(y) * img.w + x] =
+                pixel(static_cast<int>(static_cast<int64_t>(x) * fw / img.w), static_cast<int>(static_cast<int64_t>(y) * fh / img.h));
+    return true;
+}
+
+void Rasterize(std::vector<uint32_t>& screen, Image& img, const HeadlessDraw& d)
+{
+    if (!img.tried) {
+        img.tried = true;
+        if (!LoadBmp(img)) fprintf(stderr, "vexo2-sim: cannot read %s; it draws nothing\n", img.path.c_str());
+    }
+    if (img.pixels.empty() || d.scale == 0) return;
+    const double c = std::cos(d.angle), s = std::sin(d.angle);
+    // Corners of the drawn quad, for the pixels worth visiting.
+    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    const double sw = d.scale * img.w, sh = d.scale * img.h;
+    const double cu[4] = {0, sw, 0, sw}, cv[4] = {0, 0, sh, sh};
+    for (int i = 0; i < 4; i++) {
+        const double px = d.x + d.cx + (cu[i] - d.cx) * c - (cv[i] - d.cy) * s;
+        const double py = d.y + d.cy + (cu[i] - d.cx) * s + (cv[i] - d.cy) * c;
+        minX = std::fmin(minX, px); maxX = std::fmax(maxX, px);
+        minY = std::fmin(minY, py); maxY = std::fmax(maxY, py);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(minX)));
+    const int x1 = std::min(799, static_cast<int>(std::ceil(maxX)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
+    const int y1 = std::min(599, static_cast<int>(std::ceil(maxY)));
+    for (int py = y0; py <= y1; py++) {
+        for (int px = x0; px <= x1; px++) {
+            // Invert the mapping at the pixel's centre.
+            const double qx = px + 0.5 - d.x - d.cx, qy = py + 0.5 - d.y - d.cy;
+            const double su = qx * c + qy * s + d.cx, sv = -qx * s + qy * c + d.cy;
+            const double u = su / d.scale, v = sv / d.scale;
+            if (u < 0 || v < 0 || u >= img.w || v >= img.h) continue;
+            const uint32_t texel = img.pixels[static_cast<size_t>(v) * img.w + static_cast<size_t>(u)];
+            if (img.colorKey && texel == 0) continue;
+            screen[static_cast<size_t>(py) * 800 + px] = texel;
+        }
+    }
+}
+
+void PutBe32(std::string& out, uint32_t v)
+{
+    const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    out.append(b, 4);
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& body)
+{
+    PutBe32(out, static_cast<uint32_t>(body.size()));
+    std::string typed(type, 4);
+    typed += body;
+    out += typed;
+    PutBe32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+}  // namespace
+
+bool HeadlessWritePng(const char* path)
+{
+    std::vector<uint32_t> screen(800 * 600, 0);
+    State& s = S();
+    for (const HeadlessDraw& d : s.draws)
+        if (d.texture >= 0 && d.texture < static_cast<int>(s.textures.size()))
+            Rasterize(screen, s.textures[static_cast<size_t>(d.texture)], d);
+
+    std::string raw;
+    raw.reserve(600 * (1 + 800 * 3));
+    for (int y = 0; y < 600; y++) {
+        raw.push_back(0);
+        for (int x = 0; x < 800; x++) {
+            const uint32_t p = screen[static_cast<size_t>(y) * 800 + x];
+            raw.push_back(static_cast<char>(p >> 16));
+            raw.push_back(static_cast<char>(p >> 8));
+            raw.push_back(static_cast<char>(p));
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 6);
+    packed.resize(packedSize);
+
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr;
+    PutBe32(ihdr, 800);
+    PutBe32(ihdr, 600);
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
+    PutChunk(png, "IHDR", ihdr);
+    PutChunk(png, "IDAT", packed);
+    PutChunk(png, "IEND", "");
+
+    FILE* f = fopen(path, "wb");
+    bool ok = f != nullptr;
+    if (f) {
+        ok = fwrite(png.data(), 1, png.size(), f) == png.size();
+        ok = (fclose(f) == 0) && ok;
+    }
+    if (!ok) fprintf(stderr, "vexo2-sim: cannot write %s\n", path);
+    return ok;
+}

@@ -1,0 +1,63 @@
+// Controls and records of the headless backend, for vexo2-sim, tests and
+// benches. Nothing here is visible to the game's own code.
+#pragma once
+
+#include "Platform.h"
+
+#include <cstdint>
+
+struct HeadlessDraw {
+    int texture;
+    float x, y, cx, cy, angle, scale;
+};
+
+// Back to a fresh machine: no textures or sounds loaded, nothing recorded,
+// clock at 0, no input held, no close requested, video closed.
+void HeadlessReset();
+
+// What PlatReadInput reports from now on.
+void HeadlessSetInput(const PlatInput& input);
+// How often PlatReadInput was called: once per frame (OnTimer) after start-up.
+int64_t HeadlessInputReads();
+// Where the virtual clock starts: vexo2-sim's --seed, since the game seeds
+// its random numbers with the tick count at start-up.
+void HeadlessSetClockStart(uint32_t ticks);
+// Called on every pass of the message loop (from PlatCloseRequested); a true
+// result closes the game.
+void HeadlessSetPassHook(bool (*hook)());
+// The lock name for this process's game directory: two copies in one
+// directory exclude each other, copies in different directories do not.
+void HeadlessSetLockName(const char* name);
+// Makes PlatCloseRequested answer true from its next call.
+void HeadlessRequestClose();
+
+// Draws of the frame in progress (or, after PlatEndFrame, of the last frame).
+int HeadlessDrawCount();
+const HeadlessDraw* HeadlessDraws();
+// What a texture handle was loaded as: its path, e.g. "Bitmap/Jiki1.bmp".
+const char* HeadlessTextureName(int texture);
+int HeadlessTextureCount();
+
+// Forgets the effects and music starts recorded so far.
+void HeadlessClearRecords();
+// Effects played (PlatPlaySound) since the last HeadlessClearRecords, in order.
+int HeadlessSoundCount();
+const int* HeadlessSounds();
+const char* HeadlessSoundName(int sound);
+// Music: the track last started since the last HeadlessClearRecords (-1 none), and
+// the one currently sounding (-1 none).
+int HeadlessMusicStarted();
+int HeadlessMusicPlaying();
+const char* HeadlessMusicName(int music);
+
+// Frames presented so far; the virtual clock in microseconds.
+int64_t HeadlessFramesPresented();
+int64_t HeadlessMicros();
+// Total virtual time spent in PlatWait, in milliseconds.
+int64_t HeadlessWaitedMs();
+
+// Renders the current frame's draws, exactly as the screen would show them,
+// into an 800x600 PNG. Textures are read from their BMP files on first use;
+// a missing file draws nothing. Returns false (with a message on stderr) if
+// the file can't be written.
+bool HeadlessWritePng(const char* path);

@@ -1,0 +1,242 @@
+#include "Sim.h"
+
+#include "InputScript.h"
+#include "Main.h"
+#include "Trace.h"
+#include "World.h"
+#include "app/Data.h"
+#include "headless/Headless.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+bool ParseNumber(const char* text, long min, long max, long& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+std::string Absolute(const std::string& path, const std::string& base)
+{
+    if (path.empty() || path[0] == '/') return path;
+    return base + "/" + path;
+}
+
+struct Run {
+    const SimOptions* options = nullptr;
+    InputScript script;
+    FILE* trace = nullptr;
+    std::string line;
+    long frame = 0;           // frames run so far
+    int64_t readsSeen = -1;   // input reads at the last pass
+    bool failed = false;
+};
+Run run;
+
+void WriteTrace()
+{
+    if (!run.trace) return;
+    std::string& out = run.line;
+    out.clear();
+    TraceOut t(out);
+    t.BeginObject(nullptr);
+    t.Int("frame", run.frame);
+    t.Int("scene", data.scene);
+    t.Int("sceneFrame", data.sceneFrame);
+    t.Int("stage", data.stage);
+    t.Int("score", data.score);
+    t.Int("highScore", data.highScore);
+    t.Bool("paused", data.paused);
+    t.Bool("gameOver", data.gameOver);
+    t.Bool("missionComplete", data.missionComplete);
+    t.BeginArray("sounds");
+    for (int i = 0; i < HeadlessSoundCount(); i++) t.String(nullptr, HeadlessSoundName(HeadlessSounds()[i]));
+    t.EndArray();
+    const int music = HeadlessMusicStarted();
+    t.String("music", music >= 0 ? HeadlessMusicName(music) : nullptr);
+    t.Int("drawCount", HeadlessDrawCount());
+    if (run.options->draws) {
+        t.BeginArray("draws");
+        const HeadlessDraw* d = HeadlessDraws();
+        for (int i = 0; i < HeadlessDrawCount(); i++) {
+            t.BeginObject(nullptr);
+            t.String("texture", HeadlessTextureName(d[i].texture));
+            t.Double("x", d[i].x);
+            t.Double("y", d[i].y);
+            t.Double("cx", d[i].cx);
+            t.Double("cy", d[i].cy);
+            t.Double("angle", d[i].angle);
+            t.Double("scale", d[i].scale);
+            t.EndObject();
+        }
+        t.EndArray();
+    }
+    WriteTraceSections(t);
+    t.EndObject();
+    out += '\n';
+    fwrite(out.data(), 1, out.size(), run.trace);
+}
+
+// After each frame: its trace line and screenshots.
+void FrameDone()
+{
+    run.frame++;
+    WriteTrace();
+    for (const SimOptions::Shot& s : run.options->shots)
+        if (s.frame == run.frame && !HeadlessWritePng(s.file.c_str())) run.failed = true;
+    HeadlessClearRecords();
+}
+
+// Every pass of the message loop: notice the frame that just ran, then set
+// up the next one.
+bool OnPass()
+{
+    const int64_t reads = HeadlessInputReads();
+    if (run.readsSeen >= 0 && reads != run.readsSeen) FrameDone();
+    run.readsSeen = reads;
+    const long next = run.frame + 1;
+    if (run.options->frames >= 0 && run.frame >= run.options->frames) return true;
+    if (run.script.CloseAt(static_cast<int>(next))) return true;
+    HeadlessSetInput(run.script.InputAt(static_cast<int>(next)));
+    return false;
+}
+
+}  // namespace
+
+bool ParseSimOptions(int argc, char** argv, SimOptions& out, std::string& error)
+{
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string(name) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        long n = 0;
+        if (a == "--dir") {
+            const char* v = value("--dir");
+            if (!v) return false;
+            out.dir = v;
+        } else if (a == "--seed") {
+            const char* v = value("--seed");
+            if (!v) return false;
+            if (!ParseNumber(v, 0, UINT_MAX, n)) {
+                error = "--seed takes a number from 0 to 4294967295";
+                return false;
+            }
+            out.seedGiven = true;
+            out.seed = static_cast<unsigned>(n);
+        } else if (a == "--frames") {
+            const char* v = value("--frames");
+            if (!v) return false;
+            if (!ParseNumber(v, 0, LONG_MAX, n)) {
+                error = "--frames takes a number from 0";
+                return false;
+            }
+            out.frames = n;
+        } else if (a == "--input") {
+            const char* v = value("--input");
+            if (!v) return false;
+            out.input = v;
+        } else if (a == "--trace") {
+            const char* v = value("--trace");
+            if (!v) return false;
+            out.trace = v;
+        } else if (a == "--draws") {
+            out.draws = true;
+        } else if (a == "--shot") {
+            const char* v = value("--shot");
+            if (!v) return false;
+            const char* colon = strchr(v, ':');
+            if (!colon || colon[1] == '\0' || !ParseNumber(std::string(v, colon).c_str(), 1, LONG_MAX, n)) {
+                error = "--shot takes FRAME:FILE.png with FRAME from 1";
+                return false;
+            }
+            out.shots.push_back({n, colon + 1});
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunSim(const SimOptions& options)
+{
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) {
+        perror("vexo2-sim: getcwd");
+        return 2;
+    }
+    run = Run {};
+    run.options = &options;
+    SimOptions resolved = options;
+
+    if (!options.input.empty()) {
+        std::ifstream f(options.input, std::ios::binary);
+        if (!f) {
+            fprintf(stderr, "vexo2-sim: cannot read input %s: %s\n", options.input.c_str(), strerror(errno));
+            return 2;
+        }
+        std::stringstream text;
+        text << f.rdbuf();
+        std::string error;
+        if (!run.script.Parse(text.str(), error)) {
+            fprintf(stderr, "vexo2-sim: %s: %s\n", options.input.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    if (!options.trace.empty()) {
+        run.trace = fopen(options.trace.c_str(), "w");
+        if (!run.trace) {
+            fprintf(stderr, "vexo2-sim: cannot write trace %s: %s\n", options.trace.c_str(), strerror(errno));
+            return 2;
+        }
+    }
+    for (SimOptions::Shot& s : resolved.shots) s.file = Absolute(s.file, cwd);
+    run.options = &resolved;
+
+    if (chdir(options.dir.c_str()) != 0) {
+        fprintf(stderr, "vexo2-sim: cannot enter %s: %s\n", options.dir.c_str(), strerror(errno));
+        if (run.trace) fclose(run.trace);
+        return 2;
+    }
+    char here[4096];
+    std::string lock = "vexo2-sim:";
+    lock += getcwd(here, sizeof here) ? here : options.dir.c_str();
+
+    HeadlessReset();
+    HeadlessSetLockName(lock.c_str());
+    if (options.seedGiven) HeadlessSetClockStart(options.seed);
+    HeadlessSetPassHook(OnPass);
+    ConstructWorld();
+    int code = 0;
+    if (StartUp()) {
+        RunMessageLoop();
+        // The frame that asked to close ran without a pass after it.
+        if (HeadlessInputReads() != run.readsSeen && run.readsSeen >= 0) FrameDone();
+        SaveAndEnd();
+    }
+    HeadlessSetPassHook(nullptr);
+    if (run.trace && fclose(run.trace) != 0) {
+        fprintf(stderr, "vexo2-sim: cannot write trace %s\n", options.trace.c_str());
+        code = 2;
+    }
+    run.trace = nullptr;
+    if (run.failed) code = 2;
+    return code;
+}
