@@ -15,7 +15,6 @@ public:
     static constexpr double StartY = 500;
     static constexpr double Sqrt2 = 1.4142135623730951;
     static constexpr double ShotSpeed = 30;
-    static constexpr double PropellerTurn = 3.141592653589793 / 5.4;  // per frame
 
     struct Ship {
         double speed;
@@ -65,12 +64,10 @@ public:
 private:
     void Move();
     void PlaceOptions();
-    void DrawBody(bool flashes);
-    void DrawOptions(int texture);
-    void DrawOverlay();
+    int OptionCount() const;
+    void DrawShip(bool inGame);
+    void DrawOverlay(bool slow);
     void Fire(bool withSound);
-    void Shoot(int kind);
-    void ShootAimed(int option, int kind);
 };
 
 extern JIKI& jiki;
