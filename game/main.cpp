@@ -5,6 +5,7 @@
 #include "app/DirectMusic.h"
 #include "app/Texture.h"
 #include "platform/Platform.h"
+#include "screens/JikiSelect.h"
 #include "screens/Title.h"
 #include "session/Background.h"
 
@@ -122,6 +123,10 @@ void OnTimer()
             title.Initialize();
         }
         title.OnTitle();
+        break;
+    case 1:
+        if (first) jikiSelect.Initialize();
+        jikiSelect.Action();
         break;
     default:
         break;
