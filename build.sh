@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Sets VEXO2 up on Debian and then plays it or tests it:
+#   ./build.sh run    install what is missing, build, play
+#   ./build.sh test   install what is missing, build, run every test
+set -euo pipefail
+
+cd "$(dirname "$0")"
+what="${1:-run}"
+case "$what" in run|test|build) ;; *) echo "usage: $0 run|test|build" >&2; exit 2 ;; esac
+
+packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmp3lame-dev zlib1g-dev
+          libgtest-dev libbenchmark-dev xvfb xauth x11-apps imagemagick)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; elif command -v sudo >/dev/null; then sudo="sudo"; else
+    echo "Please install as root: apt-get install ${missing[*]}" >&2; exit 1
+  fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXO2_WERROR="$werror" >/dev/null
+cmake --build build -j"$(nproc)"
+
+case "$what" in
+  run) cd build && exec ./vexo2 ;;
+  test) cd build && exec ctest --output-on-failure -j"$(nproc)" ;;
+esac
