@@ -74,6 +74,8 @@ bool InputScript::Parse(const std::string& text, std::string& error)
         if (keys == "close") {
             line.close = true;
         } else if (keys != "-") {
+            if (keys.front() == ',' || keys.back() == ',' || keys.find(",,") != std::string::npos)
+                return fail("empty name in the key list: " + keys);
             std::istringstream names(keys);
             std::string name;
             while (std::getline(names, name, ','))
