@@ -7,7 +7,11 @@
 #include "platform/Platform.h"
 #include "screens/JikiSelect.h"
 #include "screens/Title.h"
+#include "screens/HighScoreInput.h"
 #include "session/Background.h"
+#include "session/BossHp.h"
+#include "session/Game.h"
+#include "session/GameOver.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,13 +103,11 @@ void InitDirectX9()
     data.WriteAppLog("Initialize DirectShow: [OK]\r\n");
 }
 
-static bool FinalGameOverShowing() { return false; }
-
 void OnTimer()
 {
     directInput.GetCondition();
 
-    if (data.scene == 2 && !FinalGameOverShowing() && !data.missionComplete &&
+    if (data.scene == 2 && !gameOver.finalShown && !data.missionComplete &&
         (directInput.Pressed(in::Space) || directInput.Pressed(in::Button2))) {
         directMusic.Play(snd::SoundChange);
         data.paused = !data.paused;
@@ -121,12 +123,21 @@ void OnTimer()
     case 0:
         if (first) {
             title.Initialize();
+            game.sessionStarted = false;
         }
         title.OnTitle();
         break;
     case 1:
         if (first) jikiSelect.Initialize();
         jikiSelect.Action();
+        break;
+    case 2:
+        if (first && !game.sessionStarted) game.Initialize();
+        game.Action();
+        break;
+    case 4:
+        if (first) highScoreInput.Initialize();
+        highScoreInput.Action();
         break;
     default:
         break;
@@ -135,6 +146,8 @@ void OnTimer()
     background.DrawTile();
     // Read again: a scene change made this frame already counts.
     if (data.scene == 2) {
+        game.ShowHighScore();
+        bossHp.Action();
     }
     background.ShowFPS();
     PlatEndFrame();

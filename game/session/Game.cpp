@@ -5,6 +5,9 @@
 #include "app/DirectMusic.h"
 #include "app/Texture.h"
 #include "player/Jiki.h"
+#include "player/JikiTama.h"
+#include "player/JikiTamaHit.h"
+#include "projectiles/Tama.h"
 #include "session/Background.h"
 #include "session/Bonus.h"
 #include "session/BossHp.h"
@@ -28,8 +31,10 @@ void GAME::Initialize()
     data.continued = false;
     data.newRecord = false;
 
-    // jiki.Initialize(); jikiTama.Initialize(); jikiTamaHit.Initialize();
-    // AllTamaInitialize();
+    jiki.Initialize();  // the ship type chosen in ship selection is already set
+    jikiTama.Initialize();
+    jikiTamaHit.Initialize();
+    AllTamaInitialize();
     explosion.Initialize();
     gameOver.Initialize();  // also the score and the extend counters
     item.Initialize();
@@ -101,11 +106,14 @@ void GAME::Action()
     // boss1.Action(); boss2.Action(); boss3.Action(); boss4.Action();
     // chuBoss1.Action(); ... chuBoss5.Action();
     // teki1.Action(); ... teki7.Action();
-    // jikiTama.Action(); jikiTamaHit.Action();
-    // jiki.Action();
+    jikiTama.Action();
+    jikiTamaHit.Action();
+    jiki.Action();
     item.Action();
     // blackHole.Action(); laser.Action(); missile.Action(); guided.Action(); tama.Action();
-    // jiki.ShowHp(); jiki.ShowScore(); jiki.ShowBomb();
+    jiki.ShowHp();
+    jiki.ShowScore();
+    jiki.ShowBomb();
     bonus.Action();
     warning.Action();
     stage.Action();
@@ -146,7 +154,7 @@ void GAME::Bomb()
     // BombPool(chuBoss1); ... BombPool(chuBoss5);
     // BombBoss(boss1); ... BombBoss(boss4);
     // boss 4's options: optionHp[k] -= BombOptionDamage, BombOptionScore each
-    // AllTamaInitialize();
+    AllTamaInitialize();
 }
 
 void GAME::ShowHighScore()

@@ -6,6 +6,7 @@
 #include "app/Texture.h"
 #include "platform/Platform.h"
 #include "player/Jiki.h"
+#include "projectiles/Tama.h"
 #include "session/Item.h"
 
 #include <initializer_list>
@@ -40,7 +41,8 @@ static bool PressedAny(std::initializer_list<in::Line> lines)
 static void Continue()
 {
     gameOver.Initialize();
-    // JIKI::Initialize and AllTamaInitialize join here as they land.
+    jiki.Initialize();
+    AllTamaInitialize();
     data.continued = true;
     item.Initialize();
     item.Set(PLANIX(250, 200));
