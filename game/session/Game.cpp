@@ -7,6 +7,10 @@
 #include "player/Jiki.h"
 #include "player/JikiTama.h"
 #include "player/JikiTamaHit.h"
+#include "projectiles/BlackHole.h"
+#include "projectiles/Guided.h"
+#include "projectiles/Laser.h"
+#include "projectiles/Missile.h"
 #include "projectiles/Tama.h"
 #include "session/Background.h"
 #include "session/Bonus.h"
@@ -110,7 +114,11 @@ void GAME::Action()
     jikiTamaHit.Action();
     jiki.Action();
     item.Action();
-    // blackHole.Action(); laser.Action(); missile.Action(); guided.Action(); tama.Action();
+    blackHole.Action();
+    laser.Action();
+    missile.Action();
+    guided.Action();
+    tama.Action();
     jiki.ShowHp();
     jiki.ShowScore();
     jiki.ShowBomb();
