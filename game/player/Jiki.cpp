@@ -5,6 +5,7 @@
 #include "app/DirectMusic.h"
 #include "app/Texture.h"
 #include "player/JikiTama.h"
+#include "projectiles/Tama.h"
 
 #include <cstdint>
 
@@ -280,6 +281,7 @@ void JIKI::Damaged()
     // The last ship lost with continues off goes without a sound.
     if (lives >= 0 || data.continueEnabled) directMusic.Request(snd::SoundJikiBaku);
     // Every enemy projectile vanishes with the hit.
+    AllTamaInitialize();
 }
 
 void JIKI::SetTarget(PLANIX p, PLANIX v)

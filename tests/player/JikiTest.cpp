@@ -1,4 +1,5 @@
 #include "PlayerWorld.h"
+#include "projectiles/Tama.h"
 
 #include <cmath>
 
@@ -251,7 +252,9 @@ TEST_F(JikiTest, DamagedSpendsALifeRefillsBombsAndLosesPower)
         data.gameOver = false;
         data.continueEnabled = c.continueEnabled;
         directMusic.Initialize();
+        tama.active[5] = true;
         jiki.Damaged();
+        EXPECT_FALSE(tama.active[5]);  // every enemy bullet vanishes with the hit
         EXPECT_TRUE(jiki.invincible);
         EXPECT_EQ(jiki.invincibleFrames, 0);
         EXPECT_EQ(jiki.lives, c.livesAfter);
