@@ -9,6 +9,8 @@
 class CHUBOSS2 {
 public:
     static constexpr int Count = 4;
+    static constexpr bool PlayfieldTestAfterMove = false;
+    static constexpr bool ContactBeforeBurst = false;
     static constexpr double HitRadius = 50;
     static constexpr double ContactRadius = 50;
     static constexpr double ExplosionSize = 80;
@@ -38,7 +40,7 @@ public:
     void Sequence(int wave);
 
     // Hooks of the shared mid-boss frame.
-    PLANIX PhaseVelocity(int i);
+    void Phase(int i);
     void Draw(int i);
     void Attack(int i, int d);
     void DeathBurst(int i);

@@ -9,6 +9,8 @@
 class CHUBOSS4 {
 public:
     static constexpr int Count = 4;
+    static constexpr bool PlayfieldTestAfterMove = false;
+    static constexpr bool ContactBeforeBurst = false;
     static constexpr double HitRadius = 60;
     static constexpr double ContactRadius = 55;
     static constexpr double ExplosionSize = 100;
@@ -39,7 +41,7 @@ public:
     void Sequence(int wave);
 
     // Hooks of the shared mid-boss frame.
-    PLANIX PhaseVelocity(int i);
+    void Phase(int i);
     void Draw(int i);
     void Attack(int i, int d);
     double HitRadiusOf(int) const { return HitRadius; }

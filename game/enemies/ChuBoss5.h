@@ -9,6 +9,8 @@
 class CHUBOSS5 {
 public:
     static constexpr int Count = 4;
+    static constexpr bool PlayfieldTestAfterMove = false;
+    static constexpr bool ContactBeforeBurst = true;
     static constexpr double ContactRadius = 45;
     static constexpr double ExplosionSize = 100;
     static constexpr double DrawAngle = 0;
@@ -38,12 +40,14 @@ public:
     void Sequence(int wave);
 
     // Hooks of the shared mid-boss frame.
-    PLANIX PhaseVelocity(int i);
+    void Phase(int i);
     void Draw(int i);
     void Attack(int i, int d);
     void DeathBurst(int i);
-    double HitRadiusOf(int i) const { return variant[i] >= 2 ? 60 : 50; }
-    bool CarriesItem(int i) const { return variant[i] >= 2; }
+    // Variants 2 and 3 are the larger, item-carrying build.
+    bool Armoured(int i) const { return variant[i] == 2 || variant[i] == 3; }
+    double HitRadiusOf(int i) const { return Armoured(i) ? 60 : 50; }
+    bool CarriesItem(int i) const { return Armoured(i); }
 
 private:
     void Ring(PLANIX from, int n, double speed, int color);

@@ -4,6 +4,11 @@
 #include "app/DirectInput.h"
 #include "app/DirectMusic.h"
 #include "app/Texture.h"
+#include "enemies/ChuBoss1.h"
+#include "enemies/ChuBoss2.h"
+#include "enemies/ChuBoss3.h"
+#include "enemies/ChuBoss4.h"
+#include "enemies/ChuBoss5.h"
 #include "player/Jiki.h"
 #include "player/JikiTama.h"
 #include "player/JikiTamaHit.h"
@@ -44,7 +49,11 @@ void GAME::Initialize()
     item.Initialize();
     stage.Initialize();
     // teki1.Initialize(); ... teki7.Initialize();
-    // chuBoss1.Initialize(); ... chuBoss5.Initialize();
+    chuBoss1.Initialize();
+    chuBoss2.Initialize();
+    chuBoss3.Initialize();
+    chuBoss4.Initialize();
+    chuBoss5.Initialize();
     bossHp.Initialize();
     bonus.Initialize();
     // boss1.Initialize(); ... boss4.Initialize();
@@ -108,7 +117,11 @@ void GAME::Action()
     background.Scroll();
     explosion.Action();
     // boss1.Action(); boss2.Action(); boss3.Action(); boss4.Action();
-    // chuBoss1.Action(); ... chuBoss5.Action();
+    chuBoss1.Action();
+    chuBoss2.Action();
+    chuBoss3.Action();
+    chuBoss4.Action();
+    chuBoss5.Action();
     // teki1.Action(); ... teki7.Action();
     jikiTama.Action();
     jikiTamaHit.Action();
@@ -159,7 +172,11 @@ void GAME::Bomb()
     // Nothing dies here: each enemy driven below 0 dies at its own next hit
     // test, later in this same frame.
     // BombPool(teki1); ... BombPool(teki7);
-    // BombPool(chuBoss1); ... BombPool(chuBoss5);
+    BombPool(chuBoss1);
+    BombPool(chuBoss2);
+    BombPool(chuBoss3);
+    BombPool(chuBoss4);
+    BombPool(chuBoss5);
     // BombBoss(boss1); ... BombBoss(boss4);
     // boss 4's options: optionHp[k] -= BombOptionDamage, BombOptionScore each
     AllTamaInitialize();
