@@ -11,6 +11,14 @@ namespace enemyFrame {
 
 constexpr int Count = 64;
 
+// The harder difficulty, read anew at every shot.
+bool Vexo();
+
+// r = rand() mod 500: one fresh draw, an integer 0 to 499.
+int Random();
+// A random bullet colour, rand() mod 4.
+int RandomColor();
+
 // The lowest free slot, or -1 when the pool is full (the spawn is dropped).
 int FreeSlot(const bool* active);
 
