@@ -9,6 +9,13 @@
 #include "enemies/ChuBoss3.h"
 #include "enemies/ChuBoss4.h"
 #include "enemies/ChuBoss5.h"
+#include "enemies/Teki1.h"
+#include "enemies/Teki2.h"
+#include "enemies/Teki3.h"
+#include "enemies/Teki4.h"
+#include "enemies/Teki5.h"
+#include "enemies/Teki6.h"
+#include "enemies/Teki7.h"
 #include "player/Jiki.h"
 #include "player/JikiTama.h"
 #include "player/JikiTamaHit.h"
@@ -48,7 +55,13 @@ void GAME::Initialize()
     gameOver.Initialize();  // also the score and the extend counters
     item.Initialize();
     stage.Initialize();
-    // teki1.Initialize(); ... teki7.Initialize();
+    teki1.Initialize();
+    teki2.Initialize();
+    teki3.Initialize();
+    teki4.Initialize();
+    teki5.Initialize();
+    teki6.Initialize();
+    teki7.Initialize();
     chuBoss1.Initialize();
     chuBoss2.Initialize();
     chuBoss3.Initialize();
@@ -122,7 +135,13 @@ void GAME::Action()
     chuBoss3.Action();
     chuBoss4.Action();
     chuBoss5.Action();
-    // teki1.Action(); ... teki7.Action();
+    teki1.Action();
+    teki2.Action();
+    teki3.Action();
+    teki4.Action();
+    teki5.Action();
+    teki6.Action();
+    teki7.Action();
     jikiTama.Action();
     jikiTamaHit.Action();
     jiki.Action();
@@ -171,7 +190,13 @@ void GAME::Bomb()
     explosion.Set(PLANIX(400, 300), BombExplosionSize, BombExplosionStepFrames);
     // Nothing dies here: each enemy driven below 0 dies at its own next hit
     // test, later in this same frame.
-    // BombPool(teki1); ... BombPool(teki7);
+    BombPool(teki1);
+    BombPool(teki2);
+    BombPool(teki3);
+    BombPool(teki4);
+    BombPool(teki5);
+    BombPool(teki6);
+    BombPool(teki7);
     BombPool(chuBoss1);
     BombPool(chuBoss2);
     BombPool(chuBoss3);
