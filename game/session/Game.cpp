@@ -4,6 +4,10 @@
 #include "app/DirectInput.h"
 #include "app/DirectMusic.h"
 #include "app/Texture.h"
+#include "bosses/Boss1.h"
+#include "bosses/Boss2.h"
+#include "bosses/Boss3.h"
+#include "bosses/Boss4.h"
 #include "enemies/ChuBoss1.h"
 #include "enemies/ChuBoss2.h"
 #include "enemies/ChuBoss3.h"
@@ -69,7 +73,10 @@ void GAME::Initialize()
     chuBoss5.Initialize();
     bossHp.Initialize();
     bonus.Initialize();
-    // boss1.Initialize(); ... boss4.Initialize();
+    boss1.Initialize();
+    boss2.Initialize();
+    boss3.Initialize();
+    boss4.Initialize();
     warning.Initialize();
     missionComplete.Initialize();
 }
@@ -129,7 +136,10 @@ void GAME::Action()
     // 6 onwards: every object, in the order it is drawn.
     background.Scroll();
     explosion.Action();
-    // boss1.Action(); boss2.Action(); boss3.Action(); boss4.Action();
+    boss1.Action();
+    boss2.Action();
+    boss3.Action();
+    boss4.Action();
     chuBoss1.Action();
     chuBoss2.Action();
     chuBoss3.Action();
@@ -202,8 +212,17 @@ void GAME::Bomb()
     BombPool(chuBoss3);
     BombPool(chuBoss4);
     BombPool(chuBoss5);
-    // BombBoss(boss1); ... BombBoss(boss4);
-    // boss 4's options: optionHp[k] -= BombOptionDamage, BombOptionScore each
+    BombBoss(boss1);
+    BombBoss(boss2);
+    BombBoss(boss3);
+    BombBoss(boss4);
+    if (boss4.active) {
+        for (int k = 0; k < BOSS4::Options; k++) {
+            if (!boss4.optionActive[k]) continue;
+            boss4.optionHp[k] -= BombOptionDamage;
+            data.score += BombOptionScore;
+        }
+    }
     AllTamaInitialize();
 }
 
