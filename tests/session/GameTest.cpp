@@ -3,6 +3,9 @@
 #include "SessionWorld.h"
 
 #include "app/Data.h"
+#include "enemies/ChuBoss1.h"
+#include "enemies/Teki1.h"
+#include "enemies/Teki7.h"
 #include "player/Jiki.h"
 #include "projectiles/Tama.h"
 #include "session/Bonus.h"
@@ -58,13 +61,14 @@ TEST_F(Game, ObjectsAreDrawnInTheFrameOrderThenThePanels)
 {
     StartGame();
     explosion.Set(PLANIX(300, 300), 30);
+    teki1.Set(PLANIX(300, 200), 0, 1000, 1, 1, 0);
     item.Set(PLANIX(400, 100));
     bonus.Set();
     bonus.count = 300;
     warning.Set();
     stage.Set(1);
     Frame();
-    ExpectOrder({"TileMiddle", "Explosion1", "Jiki1", "Item", "Bomb", "Bonus", "Warning", "Stage2", "TileLeft",
+    ExpectOrder({"TileMiddle", "Explosion1", "Teki1_1", "Jiki1", "Item", "Bomb", "Bonus", "Warning", "Stage2", "TileLeft",
                  "HighScore", "FPS"});
 
     // The bonus stands still under the continue offer; the ending comes last.
@@ -152,6 +156,24 @@ TEST_F(Game, ABombSpendsOneCoversTheScreenAndClearsEnemyFire)
     EXPECT_EQ(jiki.bombs, 0);
     EXPECT_FALSE(explosion.active[0]);
     EXPECT_TRUE(Sounds().empty());
+}
+
+TEST_F(Game, ABombHitsEveryEnemyThatHasEnteredAndSparesTheWaiting)
+{
+    StartGame();
+    teki1.Set(PLANIX(300, 200), 0, 10000, 1, 1, 0);
+    teki1.Set(PLANIX(350, 200), -5, 10000, 1, 1, 0);  // still waiting
+    teki7.Set(PLANIX(400, 200), 0, 3000, 1, 1, 0, 100);
+    chuBoss1.Set(PLANIX(400, 150), 0, 100000, 1, 1, 0);
+    teki1.frame[0] = teki7.frame[0] = chuBoss1.frame[0] = 1;
+    data.score = 0;
+    game.Bomb();
+    EXPECT_EQ(teki1.hp[0], 5000);
+    EXPECT_EQ(teki1.hp[1], 10000);
+    EXPECT_EQ(teki7.hp[0], -2000);  // dies at its own next hit test, not here
+    EXPECT_TRUE(teki7.active[0]);
+    EXPECT_EQ(chuBoss1.hp[0], 95000);
+    EXPECT_EQ(data.score, 3 * 25000);
 }
 
 TEST_F(Game, ExtendsPayEveryFullStepUpToNine)
