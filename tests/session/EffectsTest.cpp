@@ -168,6 +168,7 @@ TEST_F(Effects, TouchingAnItemPowersUpThenScoresButNotInTheOfferOrTheEnding)
 TEST_F(Effects, TheBonusShowsItsLinesOnTheirFramesPaysAndMovesOn)
 {
     jiki.lives = 3;
+    data.sceneFrame = 9000;  // past the timeline's last wave: nothing else scores
     bonus.Set();
     for (int c = 1; c <= 390; c++) {
         Frame();
