@@ -5,6 +5,7 @@
 #include "app/DirectMusic.h"
 #include "app/Texture.h"
 #include "platform/Platform.h"
+#include "screens/Config.h"
 #include "screens/JikiSelect.h"
 #include "screens/Title.h"
 #include "screens/HighScoreInput.h"
@@ -134,6 +135,10 @@ void OnTimer()
     case 2:
         if (first && !game.sessionStarted) game.Initialize();
         game.Action();
+        break;
+    case 3:
+        if (first) config.Initialize();
+        config.Action();
         break;
     case 4:
         if (first) highScoreInput.Initialize();
