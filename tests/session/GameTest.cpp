@@ -3,6 +3,8 @@
 #include "SessionWorld.h"
 
 #include "app/Data.h"
+#include "bosses/Boss1.h"
+#include "bosses/Boss4.h"
 #include "enemies/ChuBoss1.h"
 #include "enemies/Teki1.h"
 #include "enemies/Teki7.h"
@@ -166,14 +168,26 @@ TEST_F(Game, ABombHitsEveryEnemyThatHasEnteredAndSparesTheWaiting)
     teki7.Set(PLANIX(400, 200), 0, 3000, 1, 1, 0, 100);
     chuBoss1.Set(PLANIX(400, 150), 0, 100000, 1, 1, 0);
     teki1.frame[0] = teki7.frame[0] = chuBoss1.frame[0] = 1;
+    boss1.active = true;
+    boss1.hp = 100000;
+    boss4.active = true;
+    boss4.hp = 200000;
+    for (int k = 0; k < BOSS4::Options; k++) {
+        boss4.optionActive[k] = k == 1;
+        boss4.optionHp[k] = 8000;
+    }
     data.score = 0;
     game.Bomb();
+    EXPECT_EQ(boss1.hp, 90000);
+    EXPECT_EQ(boss4.hp, 190000);
+    EXPECT_EQ(boss4.optionHp[0], 8000);
+    EXPECT_EQ(boss4.optionHp[1], 3000);
     EXPECT_EQ(teki1.hp[0], 5000);
     EXPECT_EQ(teki1.hp[1], 10000);
     EXPECT_EQ(teki7.hp[0], -2000);  // dies at its own next hit test, not here
     EXPECT_TRUE(teki7.active[0]);
     EXPECT_EQ(chuBoss1.hp[0], 95000);
-    EXPECT_EQ(data.score, 3 * 25000);
+    EXPECT_EQ(data.score, 3 * 25000 + 2 * 50000 + 50000);
 }
 
 TEST_F(Game, ExtendsPayEveryFullStepUpToNine)
