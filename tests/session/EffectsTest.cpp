@@ -107,6 +107,7 @@ TEST_F(Effects, ItemsBounceOffEveryWall)
         {300, 590, 1, 3, 301, 587, 1, -3},     // bottom
         {163, 13, -2, -2, 165, 15, 2, 2},      // a corner turns both
         {300, 300, 2, 2, 302, 302, 2, 2},      // open field
+        {177, 17, -3, -3, 174, 14, -3, -3},    // touching the walls is not a bounce
     };
     jiki.position.Set(700, 700);  // out of reach
     for (const auto& c : cases) {
