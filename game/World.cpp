@@ -108,11 +108,8 @@ VEXO2_INSTANCE(WARNING, warning)
 VEXO2_INSTANCE(TITLE, title)
 #include "screens/JikiSelect.h"
 VEXO2_INSTANCE(JIKISELECT, jikiSelect)
-// The configuration screen joins once its header lands.
-#if __has_include("screens/Config.h")
 #include "screens/Config.h"
 VEXO2_INSTANCE(CONFIG, config)
-#endif
 #include "screens/HighScoreInput.h"
 VEXO2_INSTANCE(HIGHSCOREINPUT, highScoreInput)
 #include "session/Game.h"
@@ -164,9 +161,7 @@ void ConstructWorld()
     Construct(warningStorage);
     Construct(titleStorage);
     Construct(jikiSelectStorage);
-#if __has_include("screens/Config.h")
     Construct(configStorage);
-#endif
     Construct(highScoreInputStorage);
     Construct(gameStorage);
 }

@@ -1,5 +1,6 @@
 #include "Sim.h"
 
+#include "Checksum.h"
 #include "InputScript.h"
 #include "Main.h"
 #include "Trace.h"
@@ -67,6 +68,9 @@ void WriteTrace()
     const int music = HeadlessMusicStarted();
     t.String("music", music >= 0 ? HeadlessMusicName(music) : nullptr);
     t.Int("drawCount", HeadlessDrawCount());
+    char sum[20];
+    snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(WorldChecksum()));
+    t.String("checksum", sum);
     if (run.options->draws) {
         t.BeginArray("draws");
         const HeadlessDraw* d = HeadlessDraws();

@@ -1,0 +1,122 @@
+#include "Checksum.h"
+
+#include "app/Data.h"
+#include "bosses/Boss1.h"
+#include "bosses/Boss2.h"
+#include "bosses/Boss3.h"
+#include "bosses/Boss4.h"
+#include "enemies/ChuBoss1.h"
+#include "enemies/ChuBoss2.h"
+#include "enemies/ChuBoss3.h"
+#include "enemies/ChuBoss4.h"
+#include "enemies/ChuBoss5.h"
+#include "enemies/Teki1.h"
+#include "enemies/Teki2.h"
+#include "enemies/Teki3.h"
+#include "enemies/Teki4.h"
+#include "enemies/Teki5.h"
+#include "enemies/Teki6.h"
+#include "enemies/Teki7.h"
+#include "player/Jiki.h"
+#include "player/JikiTama.h"
+#include "player/JikiTamaHit.h"
+#include "projectiles/BlackHole.h"
+#include "projectiles/Guided.h"
+#include "projectiles/Laser.h"
+#include "projectiles/Missile.h"
+#include "projectiles/Tama.h"
+#include "session/Explosion.h"
+#include "session/Item.h"
+
+#include <cstring>
+
+namespace {
+
+// FNV-1a, 64 bits.
+struct Hash {
+    uint64_t h = 1469598103934665603ULL;
+    void Bytes(const void* p, size_t n)
+    {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; i++) h = (h ^ b[i]) * 1099511628211ULL;
+    }
+    void Int(int64_t v) { Bytes(&v, sizeof v); }
+    void Point(PLANIX p)
+    {
+        Bytes(&p.x, sizeof p.x);
+        Bytes(&p.y, sizeof p.y);
+    }
+    template <class Pool>
+    void Slots(const Pool& pool)
+    {
+        constexpr int n = sizeof pool.active / sizeof pool.active[0];
+        int64_t count = 0;
+        for (int i = 0; i < n; i++) {
+            if (!pool.active[i]) continue;
+            count++;
+            Int(i);
+            if constexpr (requires { pool.position[i].x; })
+                Point(pool.position[i]);
+            else
+                Point(pool.position[i][0]);  // a chain: its head
+        }
+        Int(count);
+    }
+    template <class Boss>
+    void Body(const Boss& b)
+    {
+        Int(b.active);
+        if (!b.active) return;
+        Int(b.hp);
+        Point(b.position);
+    }
+};
+
+}  // namespace
+
+uint64_t WorldChecksum()
+{
+    Hash h;
+    h.Int(data.scene);
+    h.Int(data.sceneFrame);
+    h.Int(data.stage);
+    h.Int(data.score);
+    h.Int(data.highScore);
+    h.Int(data.gameOver);
+    h.Int(data.missionComplete);
+    h.Point(jiki.position);
+    h.Int(jiki.lives);
+    h.Int(jiki.bombs);
+    h.Int(jiki.power);
+    h.Int(jiki.invincible);
+    h.Slots(jikiTama);
+    h.Slots(jikiTamaHit);
+    h.Slots(explosion);
+    h.Slots(item);
+    h.Slots(tama);
+    h.Slots(missile);
+    h.Slots(laser);
+    h.Slots(guided);
+    h.Slots(blackHole);
+    h.Slots(teki1);
+    h.Slots(teki2);
+    h.Slots(teki3);
+    h.Slots(teki4);
+    h.Slots(teki5);
+    h.Slots(teki6);
+    h.Slots(teki7);
+    h.Slots(chuBoss1);
+    h.Slots(chuBoss2);
+    h.Slots(chuBoss3);
+    h.Slots(chuBoss4);
+    h.Slots(chuBoss5);
+    h.Body(boss1);
+    h.Body(boss2);
+    h.Body(boss3);
+    h.Body(boss4);
+    for (int k = 0; k < 4; k++) {
+        h.Int(boss4.optionActive[k]);
+        h.Int(boss4.optionHp[k]);
+    }
+    return h.h;
+}
