@@ -4,6 +4,8 @@
 #include "player/Jiki.h"
 #include "projectiles/Graze.h"
 
+#include <cmath>
+
 LASER::LASER() : centerX(20), centerY(10) { Initialize(); }
 
 void LASER::Set(PLANIX p, PLANIX direction)
@@ -32,12 +34,15 @@ void LASER::Action()
         const double heading = velocity[i].GetAngle();
         texture.Draw(tex::Laser, position[i].x - centerX, position[i].y - centerY, centerX, centerY, heading);
 
-        // Points every 10 pixels from one end of the segment to the other.
+        // Points every 10 pixels from one end of the segment to the other:
+        // (d, 0) turned by the heading, with one sine and cosine per segment.
+        const double c = std::cos(heading);
+        const double s = std::sin(heading);
         hit = false;
         grazed = false;
         for (int k = 0; k < CheckPointCount; k++) {
-            checkPoints[k].Set(10.0 * k - 20, 0);
-            checkPoints[k].Rotate(heading);
+            const double d = 10.0 * k - 20;
+            checkPoints[k].Set(c * d, s * d);
             checkPoints[k] += position[i];
             if (!jiki.invincible && jiki.position.HitDecision(checkPoints[k], HitRadius)) hit = true;
             if (!jiki.invincible && jiki.position.HitDecision(checkPoints[k], GrazeRadius)) grazed = true;
