@@ -65,12 +65,13 @@ TEST_F(Game, ObjectsAreDrawnInTheFrameOrderThenThePanels)
     explosion.Set(PLANIX(300, 300), 30);
     teki1.Set(PLANIX(300, 200), 0, 1000, 1, 1, 0);
     item.Set(PLANIX(400, 100));
+    tama.Set(PLANIX(200, 100), PLANIX(0, 1), 0, 0, 0);
     bonus.Set();
     bonus.count = 300;
     warning.Set();
     stage.Set(1);
     Frame();
-    ExpectOrder({"TileMiddle", "Explosion1", "Teki1_1", "Jiki1", "Item", "Bomb", "Bonus", "Warning", "Stage2", "TileLeft",
+    ExpectOrder({"TileMiddle", "Explosion1", "Teki1_1", "Jiki1", "Item", "Tama0_0", "Bomb", "Bonus", "Warning", "Stage2", "TileLeft",
                  "HighScore", "FPS"});
 
     // The bonus stands still under the continue offer; the ending comes last.
