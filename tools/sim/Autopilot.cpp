@@ -89,6 +89,17 @@ PlatInput Autopilot::Next()
             in.keys[PK_Z] = tap;
         break;
     case 2: {
+        if (data.gameOver) {  // the continue offer: Yes is highlighted
+            in.keys[PK_Z] = tap;
+            break;
+        }
+        if (data.stage == continueStage_ && !data.continued) {
+            if (!jiki.invincible) {
+                jiki.lives = 0;
+                jiki.Damaged();
+            }
+            break;
+        }
         if (jiki.lives < 2) jiki.lives = 2;
         jiki.power = 3;
         in.keys[PK_Z] = true;

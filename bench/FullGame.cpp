@@ -1,0 +1,74 @@
+// The whole game played headless by the autopilot, title to ending: the cost
+// of the game's logic and draw calls per frame, and the run's frame rate.
+#include "Autopilot.h"
+#include "Main.h"
+#include "World.h"
+#include "app/Data.h"
+#include "headless/Headless.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+struct Sample {
+    double micros;
+    long frame;
+    int scene, stage, sceneFrame;
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int difficulty = argc > 1 ? atoi(argv[1]) : 1;
+    char dir[] = "/tmp/vexo2-bench-XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) {
+        perror("bench");
+        return 1;
+    }
+    FILE* f = fopen("Config.ini", "w");
+    if (!f) return 1;
+    fprintf(f, "000%d", difficulty);  // silent, no continues
+    fclose(f);
+
+    HeadlessReset();
+    ConstructWorld();
+    InitializeApplication();
+    Autopilot pilot(0);
+    std::vector<Sample> samples;
+    samples.reserve(100000);
+    bool boardSeen = false;
+    const auto start = std::chrono::steady_clock::now();
+    for (long frame = 1; frame <= 100000; frame++) {
+        HeadlessSetInput(pilot.Next());
+        HeadlessClearRecords();
+        const auto t0 = std::chrono::steady_clock::now();
+        OnTimer();
+        const auto t1 = std::chrono::steady_clock::now();
+        samples.push_back({std::chrono::duration<double, std::micro>(t1 - t0).count(), frame, data.scene, data.stage,
+                           data.sceneFrame});
+        boardSeen = boardSeen || data.scene == 4;
+        if (boardSeen && data.scene == 0) break;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::vector<Sample> sorted = samples;
+    std::sort(sorted.begin(), sorted.end(), [](const Sample& a, const Sample& b) { return a.micros < b.micros; });
+    double sum = 0;
+    for (const Sample& s : samples) sum += s.micros;
+    // The name board's save blocks for 3 s of virtual time, not of real time.
+    const Sample& worst = sorted.back();
+    printf("full game (difficulty %d): %zu frames, %s\n", difficulty, samples.size(),
+           boardSeen ? "title to ending and back" : "did not reach the ending");
+    printf("per frame: mean %.2f us, p99 %.2f us, worst %.2f us (frame %ld: scene %d, stage %d, stage frame %d)\n",
+           sum / samples.size(), sorted[sorted.size() * 99 / 100].micros, worst.micros, worst.frame, worst.scene,
+           worst.stage, worst.sceneFrame);
+    printf("whole run: %.3f s, %.0f frames per second (goals: worst under 167 us, above 20000 frames per second)\n",
+           seconds, samples.size() / seconds);
+    const std::string cleanup = std::string("rm -rf '") + dir + "'";
+    return system(cleanup.c_str()) == 0 && boardSeen ? 0 : 1;
+}
