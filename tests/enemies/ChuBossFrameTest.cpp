@@ -385,6 +385,34 @@ TEST_F(ChuBossFrameTest, TheLastFrameOnScreenStillTouchesTheShip)
     }
 }
 
+struct LeavingHitCase {
+    int boss;
+    int goneFrame;
+    PLANIX exitStep;
+    bool dies;
+};
+
+// A CHUBOSS1 that has just left is freed before its hit test: the shots
+// still score but it cannot die. The others are freed after it.
+TEST_F(ChuBossFrameTest, ShotsInTheLeavingFrameScoreButOnlyLateLeaversCanDie)
+{
+    const LeavingHitCase cases[] = {{1, 801, PLANIX(0, 3), false}, {2, 668, PLANIX(0, -3), true},
+                                    {4, 801, PLANIX(0, 3), true}, {5, 877, PLANIX(0, -1), true}};
+    for (const LeavingHitCase& c : cases) {
+        const MidBoss b = Boss(c.boss);
+        SCOPED_TRACE(b.name);
+        Fresh();
+        b.set(PLANIX(400, 0), 0, 10, 3, 1000, 0);
+        StepTo(b, c.goneFrame - 1);
+        Shot(b.position[0] + c.exitStep + PLANIX(-25, -15), 20);
+        Step(b);
+        EXPECT_FALSE(b.active[0]);
+        EXPECT_EQ(b.hp[0], -10);
+        EXPECT_EQ(data.score, 20 * 3 + (c.dies ? 1000 : 0));
+        EXPECT_EQ(Count(explosion.active), c.dies ? 1 : 0);
+    }
+}
+
 struct BurstContactCase {
     int boss;
     int difficulty;
