@@ -1,5 +1,6 @@
 #include "projectiles/Tama.h"
 
+#include "app/Pool.h"
 #include "app/Texture.h"
 #include "player/Jiki.h"
 #include "projectiles/BlackHole.h"
@@ -19,9 +20,8 @@ void TAMA::Set(PLANIX p, PLANIX v, int aim, int kind, int color)
     const Family& family = families[kind];
     if (color < 0 || color >= family.colors) return;
 
-    int slot = 0;
-    while (slot < Count && active[slot]) slot++;
-    if (slot == Count) return;
+    const int slot = LowestFreeSlot(active, Count);
+    if (slot < 0) return;
 
     position[slot] = p;
     texture[slot] = family.base;
