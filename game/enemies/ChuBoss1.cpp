@@ -1,12 +1,12 @@
 #include "enemies/ChuBoss1.h"
 
+#include "app/TextureTable.h"
 #include "enemies/ChuBossFrame.h"
 #include "projectiles/Tama.h"
 
 #include <cmath>
-#include <cstdlib>
 
-using chuboss::Normal;
+using enemyFrame::Vexo;
 using chuboss::Pi;
 
 namespace {
@@ -60,7 +60,7 @@ void CHUBOSS1::Phase(int i)
 void CHUBOSS1::Draw(int i)
 {
     const int sprite = variant[i] % 2 == 0 ? tex::ChuBoss1_1 : tex::ChuBoss1_2;
-    chuboss::DrawCentred(*this, i, sprite, DrawAngle);
+    enemyFrame::Draw(sprite, position[i], halfWidth, halfHeight, DrawAngle);
 }
 
 void CHUBOSS1::Attack(int i, int d)
@@ -70,13 +70,13 @@ void CHUBOSS1::Attack(int i, int d)
     mounts[2] = position[i] + PLANIX(-30, 17);  // (70, 105)
 
     // 1. Spray: within 45 degrees either side of straight down.
-    if (frame[i] % (Normal() ? 8 : 4) == 0) {
-        const double a = (Pi / 2) * (rand() % 500) / 500.0 - Pi / 4;
+    if (frame[i] % (Vexo() ? 4 : 8) == 0) {
+        const double a = (Pi / 2) * enemyFrame::Random() / 500.0 - Pi / 4;
         shotVelocity.Set(2 * std::sin(a), 2 * std::cos(a));
         tama.Set(mounts[0], shotVelocity, 0, 1, 0);
     }
     // 2. Aimed pairs in the first part of every sway.
-    if (d % 200 < (Normal() ? 20 : 40) && frame[i] % 4 == 0) {
+    if (d % 200 < (Vexo() ? 40 : 20) && frame[i] % 4 == 0) {
         shotVelocity.Set(5, 0);
         tama.Set(mounts[1], shotVelocity, 1, 0, 1);
         tama.Set(mounts[2], shotVelocity, 1, 0, 1);

@@ -1,11 +1,12 @@
 #include "enemies/ChuBoss2.h"
 
+#include "app/TextureTable.h"
 #include "enemies/ChuBossFrame.h"
 #include "projectiles/Tama.h"
 
 #include <cmath>
 
-using chuboss::Normal;
+using enemyFrame::Vexo;
 using chuboss::Pi;
 
 namespace {
@@ -52,7 +53,10 @@ void CHUBOSS2::Phase(int i)
         velocity[i].Set(0, -3);
 }
 
-void CHUBOSS2::Draw(int i) { chuboss::DrawCentred(*this, i, tex::ChuBoss2, DrawAngle); }
+void CHUBOSS2::Draw(int i)
+{
+    enemyFrame::Draw(tex::ChuBoss2, position[i], halfWidth, halfHeight, DrawAngle);
+}
 
 void CHUBOSS2::Attack(int i, int d)
 {
@@ -62,13 +66,13 @@ void CHUBOSS2::Attack(int i, int d)
 
     // 1. Heavy shot at the ship: once per sway, three times on VEXO.
     const int c = d % 200;
-    if (c == 0 || (!Normal() && (c == 10 || c == 20))) {
+    if (c == 0 || (Vexo() && (c == 10 || c == 20))) {
         shotVelocity.Set(7.5, 0);
         tama.Set(mounts[0], shotVelocity, 1, 2, 0);
     }
     // 2. Scissor streams, mirror images about the vertical, sweeping from
     // -60 to +60 degrees and back over one sway.
-    if (d % (Normal() ? 10 : 5) == 0) {
+    if (d % (Vexo() ? 5 : 10) == 0) {
         const int w = c <= 99 ? c : 200 - c;
         const double sweep = w * (2 * Pi / 100) / 3 - Pi / 3;
         shotVelocity.Set(std::sin(sweep) * 3, std::cos(sweep) * 3);
@@ -80,6 +84,6 @@ void CHUBOSS2::Attack(int i, int d)
 
 void CHUBOSS2::DeathBurst(int i)
 {
-    if (Normal()) return;
+    if (!Vexo()) return;
     chuboss::RandomBurst(position[i], shotVelocity, DeathBurstVexo, 2);
 }

@@ -1,10 +1,12 @@
 #include "enemies/ChuBoss3.h"
 
+#include "app/TextureTable.h"
 #include "enemies/ChuBossFrame.h"
+#include "player/Jiki.h"
 #include "projectiles/Laser.h"
 #include "projectiles/Tama.h"
 
-using chuboss::Normal;
+using enemyFrame::Vexo;
 
 namespace {
 
@@ -68,7 +70,7 @@ void CHUBOSS3::Phase(int i)
 void CHUBOSS3::Draw(int i)
 {
     const int sprite = variant[i] == 0 ? tex::ChuBoss3_1 : tex::ChuBoss3_2;
-    chuboss::DrawCentred(*this, i, sprite, angle[i]);
+    enemyFrame::Draw(sprite, position[i], halfWidth, halfHeight, angle[i]);
 }
 
 void CHUBOSS3::Attack(int i, int d)
@@ -84,7 +86,7 @@ void CHUBOSS3::Attack(int i, int d)
     laser.Set(mounts[0], shotVelocity);
     laser.Set(mounts[1], shotVelocity);
     // 2. Twin shot from the inner guns, parallel, toward the ship.
-    if (d % (Normal() ? 70 : 35) == 0) {
+    if (d % (Vexo() ? 35 : 70) == 0) {
         shotVelocity.Set(5, 0);
         shotVelocity.Rotate(angle[i]);
         tama.Set(mounts[2], shotVelocity, 0, 0, 2);
@@ -94,5 +96,5 @@ void CHUBOSS3::Attack(int i, int d)
 
 void CHUBOSS3::DeathBurst(int i)
 {
-    chuboss::RandomBurst(position[i], shotVelocity, Normal() ? DeathBurstNormal : DeathBurstVexo, 1);
+    chuboss::RandomBurst(position[i], shotVelocity, Vexo() ? DeathBurstVexo : DeathBurstNormal, 1);
 }

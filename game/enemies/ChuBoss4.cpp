@@ -1,10 +1,11 @@
 #include "enemies/ChuBoss4.h"
 
+#include "app/TextureTable.h"
 #include "enemies/ChuBossFrame.h"
 #include "projectiles/Guided.h"
 #include "projectiles/Tama.h"
 
-using chuboss::Normal;
+using enemyFrame::Vexo;
 using chuboss::Pi;
 
 namespace {
@@ -68,7 +69,7 @@ void CHUBOSS4::Phase(int i)
 void CHUBOSS4::Draw(int i)
 {
     const int sprite = variant[i] == 0 ? tex::ChuBoss4_1 : tex::ChuBoss4_2;
-    chuboss::DrawCentred(*this, i, sprite, DrawAngle);
+    enemyFrame::Draw(sprite, position[i], halfWidth, halfHeight, DrawAngle);
 }
 
 // A fan from both fan guns, sweeping from startAngle toward +x in steps of
@@ -89,18 +90,18 @@ void CHUBOSS4::Attack(int i, int d)
     for (int m = 0; m < 6; m++) mounts[m] = position[i] + PLANIX(mountOffsets[m][0], mountOffsets[m][1]);
 
     if (d == 0) {
-        const int homing = Normal() ? 160 : 200;
+        const int homing = Vexo() ? 200 : 160;
         guided.Set(mounts[4], 2, homing, 2);
         guided.Set(mounts[5], 2, homing, 2);
     }
     if (d == 50) {
-        const int homing = Normal() ? 90 : 110;
+        const int homing = Vexo() ? 110 : 90;
         guided.Set(mounts[2], 3, homing, 1);
         guided.Set(mounts[3], 3, homing, 1);
     }
     // The two fans alternate, each filling the gaps of the other, once the
     // homing chains have had their head start.
-    const int period = Normal() ? 60 : 30;
+    const int period = Vexo() ? 30 : 60;
     if (d > 99 && d % period == 0) Fan(2 * Pi / 5, 9);
     if (d > 99 && d % period == period / 2) Fan(0.35 * Pi, 8);
 }

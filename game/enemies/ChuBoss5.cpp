@@ -1,12 +1,14 @@
 #include "enemies/ChuBoss5.h"
 
+#include "app/TextureTable.h"
 #include "enemies/ChuBossFrame.h"
 #include "projectiles/BlackHole.h"
 #include "projectiles/Tama.h"
 
 #include <cstdlib>
+#include <span>
 
-using chuboss::Normal;
+using enemyFrame::Vexo;
 using chuboss::Pi;
 
 namespace {
@@ -78,7 +80,8 @@ void CHUBOSS5::Phase(int i)
 
 void CHUBOSS5::Draw(int i)
 {
-    chuboss::DrawCentred(*this, i, Armoured(i) ? tex::ChuBoss5_2 : tex::ChuBoss5_1, DrawAngle);
+    const int sprite = Armoured(i) ? tex::ChuBoss5_2 : tex::ChuBoss5_1;
+    enemyFrame::Draw(sprite, position[i], halfWidth, halfHeight, DrawAngle);
 }
 
 // n bullets evenly spaced, the first toward +x.
@@ -96,23 +99,23 @@ void CHUBOSS5::Attack(int i, int d)
     for (int m = 0; m < 5; m++) mounts[m] = position[i] + PLANIX(mountOffsets[m][0], mountOffsets[m][1]);
 
     // 1. Black holes drifting straight down.
-    if (d == 0 || (!Normal() && d == 300)) {
+    if (d == 0 || (Vexo() && d == 300)) {
         shotVelocity.Set(0, 2);
         blackHole.Set(mounts[0], shotVelocity);
     }
     // 2. A ring from the next corner.
     if (d % 25 == 0) {
-        const int n = rand() % 10 + (Normal() ? 30 : 45);
-        const int color = rand() % 4;
+        const int n = rand() % 10 + (Vexo() ? 45 : 30);
+        const int color = enemyFrame::RandomColor();
         Ring(mounts[ringMounts[(d / 25) % 4][variant[i] & 1]], n, 1.5, color);
     }
 }
 
 void CHUBOSS5::DeathBurst(int i)
 {
-    const auto rings = Normal() ? std::span<const DeathRing>(deathRingsNormal) : std::span<const DeathRing>(deathRingsVexo);
+    const auto rings = Vexo() ? std::span<const DeathRing>(deathRingsVexo) : std::span<const DeathRing>(deathRingsNormal);
     for (const DeathRing& r : rings) {
-        const int color = rand() % 4;
+        const int color = enemyFrame::RandomColor();
         Ring(position[i], r.count, r.speed, color);
     }
 }

@@ -3,15 +3,14 @@
 #include "projectiles/Tama.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace chuboss {
 
 void RandomBurst(PLANIX from, PLANIX& shotVelocity, int n, int color)
 {
     for (int k = 0; k < n; k++) {
-        const double s = 2 + (rand() % 500) / 500.0;
-        const double theta = 2 * Pi * (rand() % 500) / 500.0;
+        const double s = 2 + enemyFrame::Random() / 500.0;
+        const double theta = 2 * Pi * enemyFrame::Random() / 500.0;
         shotVelocity.Set(std::cos(theta) * s, std::sin(theta) * s);
         tama.Set(from, shotVelocity, 0, 1, color);
     }

@@ -19,11 +19,9 @@
 
 #include "app/Data.h"
 #include "app/DirectMusic.h"
-#include "app/Texture.h"
-#include "player/Jiki.h"
+#include "enemies/EnemyFrame.h"
 #include "player/JikiTamaHit.h"
 #include "session/Explosion.h"
-#include "session/Item.h"
 
 #include <cstdint>
 #include <iterator>
@@ -36,12 +34,8 @@ inline constexpr int ExplosionStepFrames = 8;
 // The two hit circles sit side by side, a little above the centre.
 inline constexpr double HitCircleX[2] = {-25, 25};
 inline constexpr double HitCircleY = -15;
-// Items never drop into the top band, where they could not be reached.
-inline constexpr double LowestItemY = 30;
 inline constexpr int SwayPeriod = 200;
 inline constexpr double SwaySpeed = 0.5;
-
-inline bool Normal() { return data.difficulty == 0; }
 
 // One Set call of a formation. Every mid-boss enters at the top edge,
 // `delay` frames after its formation is called.
@@ -104,15 +98,6 @@ inline PLANIX Sway(int d, bool leftFirst)
     return PLANIX(dx, 0);
 }
 
-// Draws a class's sprite centred on the slot's position, turned about its
-// centre.
-template <class C>
-void DrawCentred(const C& c, int i, int sprite, double angle)
-{
-    texture.Draw(sprite, c.position[i].x - c.halfWidth, c.position[i].y - c.halfHeight, c.halfWidth,
-                 c.halfHeight, angle);
-}
-
 // Both hit circles, in order. The full damage of each circle scores; the
 // death happens once. Returns whether the slot died here.
 template <class C>
@@ -131,21 +116,10 @@ bool HitTest(C& c, int i)
         c.active[i] = false;
         died = true;
         if constexpr (requires { c.CarriesItem(i); }) {
-            if (c.CarriesItem(i)) {
-                c.itemPoint = c.position[i];
-                if (c.itemPoint.y < LowestItemY) c.itemPoint.y = LowestItemY;
-                item.Set(c.itemPoint);
-            }
+            if (c.CarriesItem(i)) enemyFrame::DropItem(c.position[i], c.itemPoint);
         }
     }
     return died;
-}
-
-// The mid-boss is not harmed by ramming the ship.
-template <class C>
-void Contact(const C& c, int i)
-{
-    if (jiki.position.HitDecision(c.position[i], C::ContactRadius) && !jiki.invincible) jiki.Damaged();
 }
 
 template <class C>
@@ -154,12 +128,6 @@ void Burst(C& c, int i, bool died)
     if constexpr (requires { c.DeathBurst(i); }) {
         if (died) c.DeathBurst(i);
     }
-}
-
-template <class C>
-void LeaveIfOutside(C& c, int i)
-{
-    if (!c.position[i].InnerDecision()) c.active[i] = false;
 }
 
 // A dying burst: n bullets of kind 1 from one point, each at a random speed
@@ -178,22 +146,23 @@ void Action(C& c)
         c.Phase(i);
         c.position[i] += c.velocity[i];
         // 3.
-        if constexpr (C::PlayfieldTestAfterMove) LeaveIfOutside(c, i);
+        if constexpr (C::PlayfieldTestAfterMove) enemyFrame::Playfield(c.position[i], c.active[i]);
         // 4, 5.
-        jiki.SetTarget(c.position[i], c.velocity[i]);
+        enemyFrame::Target(c.position[i], c.velocity[i]);
         c.Draw(i);
         // 6. Weapons only while on station.
         if (c.stopFrame <= c.frame[i] && c.frame[i] < c.leaveFrame) c.Attack(i, c.frame[i] - c.stopFrame);
         // 7 to 10.
         const bool died = HitTest(c, i);
+        // The mid-boss is not harmed by ramming the ship.
         if constexpr (C::ContactBeforeBurst) {
-            Contact(c, i);
+            enemyFrame::Contact(c.position[i], C::ContactRadius);
             Burst(c, i, died);
         } else {
             Burst(c, i, died);
-            Contact(c, i);
+            enemyFrame::Contact(c.position[i], C::ContactRadius);
         }
-        if constexpr (!C::PlayfieldTestAfterMove) LeaveIfOutside(c, i);
+        if constexpr (!C::PlayfieldTestAfterMove) enemyFrame::Playfield(c.position[i], c.active[i]);
     }
 }
 
