@@ -61,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(TekiFrame, EachTypeDrawsItsSpriteCentredAndTurnedAboutItsCentre)
+TEST_F(TekiFrame, EachTypeIsDrawnCentredTurnedAboutItsCentreAndOfferedAsTarget)
 {
     // Angles of the first live frame; NaN: facing the ship.
     const double angles[] = {kPi / 2, kNaN, kPi / 2, kPi / 2, kPi / 2, 0.025 * kPi, kNaN};
@@ -85,6 +85,11 @@ TEST_F(TekiFrame, EachTypeDrawsItsSpriteCentredAndTurnedAboutItsCentre)
             const double angle = std::isnan(angles[n]) ? jiki.GetAngle(p) : angles[n];
             EXPECT_NEAR(d->angle, angle, 1e-6);
             EXPECT_EQ(d->scale, 1.0f);
+            // The ship is handed the enemy and this frame's movement as its aim point.
+            const PLANIX moved = p - PLANIX(300, 200);
+            const PLANIX lead = p + moved * ((p - jiki.position).Distance() / 30);
+            EXPECT_NEAR(jiki.target.x, lead.x, 1e-9);
+            EXPECT_NEAR(jiki.target.y, lead.y, 1e-9);
         }
     }
 }
