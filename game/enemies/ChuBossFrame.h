@@ -139,20 +139,19 @@ void Action(C& c)
 {
     for (int i = 0; i < static_cast<int>(std::size(c.active)); i++) {
         if (!c.active[i]) continue;
-        // 1. The clock: a slot still waiting to enter does nothing else.
+        // A slot still waiting to enter does nothing else.
         c.frame[i]++;
         if (c.frame[i] <= 0) continue;
-        // 2. Phase velocity, then the move.
         c.Phase(i);
         c.position[i] += c.velocity[i];
-        // 3.
+        // An early leaver is freed now, yet still draws, fights and touches
+        // the ship in this frame.
         if constexpr (C::PlayfieldTestAfterMove) enemyFrame::Playfield(c.position[i], c.active[i]);
-        // 4, 5.
+        // The ship's aimed options lead the last enemy that offers itself.
         enemyFrame::Target(c.position[i], c.velocity[i]);
         c.Draw(i);
-        // 6. Weapons only while on station.
+        // Weapons only while on station.
         if (c.stopFrame <= c.frame[i] && c.frame[i] < c.leaveFrame) c.Attack(i, c.frame[i] - c.stopFrame);
-        // 7 to 10.
         const bool died = HitTest(c, i);
         // The mid-boss is not harmed by ramming the ship.
         if constexpr (C::ContactBeforeBurst) {
