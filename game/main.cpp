@@ -74,6 +74,12 @@ void SaveAndEnd()
 int WinMain()
 {
     if (!StartUp()) return 0;
+    // Without a screen the game would run invisibly: the backend has said
+    // what failed; end at once through the saving path, with an error code.
+    if (!texture.screenOpen) {
+        SaveAndEnd();
+        return 1;
+    }
     RunMessageLoop();
     SaveAndEnd();
     return 0;

@@ -30,7 +30,8 @@ void TEXTURE::LoadBackground(int slot, const char* fileName, int width, int heig
 
 void TEXTURE::InitDirect3D9()
 {
-    if (!PlatOpenVideo()) return;
+    screenOpen = PlatOpenVideo();
+    if (!screenOpen) return;
     for (int i = 0; i < tex::Count; i++) {
         const tex::Entry& e = tex::table[i];
         if (e.colorKey)

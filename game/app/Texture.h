@@ -6,6 +6,7 @@
 class TEXTURE {
 public:
     int textures[tex::Count];  // platform handles, -1 where an image is missing
+    bool screenOpen;           // the platform gave us a screen to draw on
 
     TEXTURE();
     void InitDirect3D9();

@@ -1,0 +1,130 @@
+// Sound over SDL2_mixer: each effect on a channel of its own, so requesting
+// it again while it sounds restarts it and different effects mix; music
+// streamed from its file, one track at a time.
+#include "SdlBackend.h"
+#include "Platform.h"
+
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool tried;
+bool opened;
+std::vector<Mix_Chunk*> effects;
+std::vector<Mix_Music*> tracks;
+int playing = -1;  // the track Mix_PlayMusic last started, until stopped
+
+// About 10 ms of sound per buffer: effects follow the frame that asked.
+constexpr int kRate = 48000;
+constexpr int kBufferFrames = 512;
+
+bool OpenAudio()
+{
+    if (tried) return opened;
+    tried = true;
+    bool ok;
+    {
+        sdl::QuietStderr quiet;
+        ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+             Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) == 0;
+    }
+    if (!ok) {
+        char line[512];
+        snprintf(line, sizeof line, "vexo2: no audio device (%s); the game runs silently", SDL_GetError());
+        PlatReportError(line);
+        return false;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    Mix_AllocateChannels(0);
+    opened = true;
+    return true;
+}
+
+}  // namespace
+
+int PlatLoadSound(const char* path)
+{
+    if (!OpenAudio()) return -1;
+    Mix_Chunk* chunk = Mix_LoadWAV(path);
+    if (!chunk) {
+        sdl::ReportMissingAsset(path, Mix_GetError());
+        return -1;
+    }
+    effects.push_back(chunk);
+    Mix_AllocateChannels(static_cast<int>(effects.size()));
+    return static_cast<int>(effects.size()) - 1;
+}
+
+void PlatPlaySound(int sound)
+{
+    if (sound < 0 || static_cast<size_t>(sound) >= effects.size()) return;
+    // Playing on a busy channel cuts the old sound short: a restart.
+    Mix_PlayChannel(sound, effects[static_cast<size_t>(sound)], 0);
+}
+
+int PlatLoadMusic(const char* path)
+{
+    if (!OpenAudio()) return -1;
+    Mix_Music* music = Mix_LoadMUS(path);
+    if (!music) {
+        sdl::ReportMissingAsset(path, Mix_GetError());
+        return -1;
+    }
+    tracks.push_back(music);
+    return static_cast<int>(tracks.size()) - 1;
+}
+
+void PlatPlayMusic(int music)
+{
+    if (music < 0 || static_cast<size_t>(music) >= tracks.size()) return;
+    // From the beginning, also when it already plays; any other track stops.
+    Mix_PlayMusic(tracks[static_cast<size_t>(music)], 0);
+    playing = music;
+}
+
+void PlatStopMusic(int music)
+{
+    if (music < 0 || music != playing) return;
+    Mix_HaltMusic();
+    playing = -1;
+}
+
+void PlatMediaVersion(char* out, size_t size)
+{
+    SDL_version sdl{};
+    SDL_GetVersion(&sdl);
+    const SDL_version* mixer = Mix_Linked_Version();
+    snprintf(out, size, "SDL %u.%u.%u, SDL_mixer %u.%u.%u", sdl.major, sdl.minor, sdl.patch, mixer->major,
+             mixer->minor, mixer->patch);
+}
+
+namespace sdl {
+
+void ShutdownAudio()
+{
+    if (opened) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (Mix_Chunk* c : effects) Mix_FreeChunk(c);
+        for (Mix_Music* m : tracks) Mix_FreeMusic(m);
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    effects.clear();
+    tracks.clear();
+    playing = -1;
+    tried = opened = false;
+}
+
+}  // namespace sdl
+
+void SdlShutdown()
+{
+    sdl::ShutdownAudio();
+    sdl::ShutdownInput();
+    sdl::ShutdownVideo();
+    SDL_Quit();
+}

@@ -1,0 +1,60 @@
+// What the SDL backend's files share, and the few hooks its tests and
+// benchmarks use to look inside. The game itself sees only Platform.h.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace sdl {
+
+// ---- between the backend's own files ----------------------------------
+
+// Drain the event queue: keys, controllers, close and focus, exposure.
+void PumpEvents();
+// Called by PumpEvents when the desktop needs the picture again.
+void PictureDamaged();
+// Re-present the last finished picture if the desktop lost it meanwhile.
+void RefreshPicture();
+// True once a frame was presented since the last call (then cleared).
+bool TakePresentedFlag();
+// Name a missing or unreadable asset on standard error (its folder once
+// when the whole folder is missing).
+void ReportMissingAsset(const char* path, const char* why);
+// While one lives, standard error goes nowhere: the libraries SDL probes
+// (ALSA, Wayland) print their own complaints, and the player should get
+// one clear line of ours instead.
+class QuietStderr {
+public:
+    QuietStderr();
+    ~QuietStderr();
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+// Nanoseconds on the monotonic clock.
+int64_t NowNs();
+// Each part lets go of what it holds (tests open the backend again).
+void ShutdownVideo();
+void ShutdownInput();
+void ShutdownAudio();
+
+}  // namespace sdl
+
+// ---- hooks for tests and benchmarks -----------------------------------
+
+enum class SdlPacingMode { Measuring, Vsync, Timer, Unpaced };
+
+// The renderer SDL chose ("opengl", "software", ...), or "" before video opened.
+const char* SdlRendererName();
+// How many atlas textures the images went into (0 before the first frame).
+int SdlAtlasPages();
+SdlPacingMode SdlPacing();
+// Benchmarks: present as fast as the renderer can, without vsync or timer.
+void SdlSetUnpaced();
+// The last presented 800x600 picture as 0xAARRGGBB, row by row.
+bool SdlReadPicture(uint32_t* pixels);
+// Release everything SDL holds so a test can open the backend again.
+void SdlShutdown();
