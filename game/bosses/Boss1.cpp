@@ -114,7 +114,8 @@ void BOSS1::SharedStreams(int32_t c, bool vexo)
 void BOSS1::Fan(int mount, int color)
 {
     shotVelocity = bossframe::TowardShip(mounts[mount], 5);
-    const double turns[5] = {0, Pi / 10, Pi / 10, -3 * Pi / 10, -Pi / 10};
+    tama.Set(mounts[mount], shotVelocity, 0, 1, color);
+    const double turns[4] = {Pi / 10, Pi / 10, -3 * Pi / 10, -Pi / 10};
     for (double turn : turns) {
         shotVelocity.Rotate(turn);
         tama.Set(mounts[mount], shotVelocity, 0, 1, color);

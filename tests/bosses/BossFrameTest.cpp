@@ -379,6 +379,35 @@ TEST_F(Bosses, FoughtToDeathThroughEveryPhase)
     }
 }
 
+// In the game frame the bomb comes before the bosses: a boss it drives
+// below 0 dies at its own hit test in that same frame.
+TEST_F(Bosses, ABombInTheGameFrameKillsABossAtItsNextHitTest)
+{
+    for (int n = 1; n <= 4; n++) {
+        SCOPED_TRACE(n);
+        ResetWorld();
+        data.scene = 2;
+        data.sceneFrame = 0;
+        Frame();
+        data.stage = 0;  // no stage script: only this boss
+        const BossRef b = Boss(n);
+        b.set();
+        Frames(10);
+        EXPECT_EQ(*b.frame, 10);
+        EXPECT_EQ(CountDraws(b.sprite), 1);
+        ASSERT_NE(FindDraw("BossEnergy"), nullptr);
+        *b.hp = 9999;
+        if (n == 4) for (bool& alive : boss4.optionActive) alive = false;
+        jiki.bombs = 1;
+        const int64_t before = data.score;
+        Frame(Keys({PK_C}));
+        EXPECT_FALSE(*b.active);
+        EXPECT_EQ(*b.hp, -1);
+        EXPECT_EQ(data.score - before, 50000 + b.killScore);
+        EXPECT_TRUE(bonus.active);
+    }
+}
+
 TEST_F(Bosses, AnInactiveBossDoesNothing)
 {
     for (int n = 1; n <= 4; n++) {
