@@ -1,10 +1,11 @@
-// Explosions, items, the stage-clear bonus, the warning, the boss gauge and
-// the stage banner.
+// The scrolling field, explosions, items, the stage-clear bonus, the warning,
+// the boss gauge and the stage banner.
 #include "SessionWorld.h"
 
 #include "app/Data.h"
 #include "app/DirectMusic.h"
 #include "player/Jiki.h"
+#include "session/Background.h"
 #include "session/Bonus.h"
 #include "session/BossHp.h"
 #include "session/Explosion.h"
@@ -36,6 +37,25 @@ protected:
         f();
     }
 };
+
+TEST_F(Effects, TheFieldScrollsTwoPixelsAFrameAndRepeatsEveryThreeHundred)
+{
+    const struct {
+        int sceneFrame;
+        float top;
+    } cases[] = {{1, 2}, {299, 598}, {300, 0}, {301, 2}, {0, 0}, {1234, 68}};
+    for (const auto& c : cases) {
+        data.sceneFrame = c.sceneFrame;
+        Step([] { background.Scroll(); });
+        ASSERT_EQ(CountDraws("TileMiddle"), 2) << c.sceneFrame;
+        for (int n = 0; n < 2; n++) {
+            const HeadlessDraw* d = FindDraw("TileMiddle", n);
+            EXPECT_EQ(d->x, 160) << c.sceneFrame;
+            EXPECT_EQ(d->y, c.top - 600 * n) << c.sceneFrame;
+            EXPECT_EQ(d->scale, 1) << c.sceneFrame;
+        }
+    }
+}
 
 TEST_F(Effects, AnExplosionPlaysSixImagesCentredThenEnds)
 {
