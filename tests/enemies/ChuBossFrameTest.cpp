@@ -142,6 +142,29 @@ TEST_F(ChuBossFrameTest, MembersEnterAfterTheirDelayMovingAndDrawnFromTheirFirst
     }
 }
 
+// Each flying slot hands the ship its place and this frame's movement, the
+// last one in slot order winning; a slot still waiting offers nothing.
+TEST_F(ChuBossFrameTest, FlyingSlotsOfferThemselvesAsTheShipsAimPoint)
+{
+    for (int n = 1; n <= 5; n++) {
+        const MidBoss b = Boss(n);
+        SCOPED_TRACE(b.name);
+        Fresh();
+        b.set(PLANIX(400, 0), 0, 1000, 1, 1, 0);
+        b.set(PLANIX(300, 0), 0, 1000, 1, 1, 0);
+        b.set(PLANIX(500, 0), -50, 1000, 1, 1, 0);
+        StepTo(b, 10);
+        jiki.target.Set(0, 0);
+        Step(b);
+        const PLANIX p = b.position[1];
+        const PLANIX v = b.velocity[1];
+        ASSERT_GT(v.Distance(), 0);
+        const PLANIX lead = p + v * ((p - jiki.position).Distance() / 30);
+        EXPECT_NEAR(jiki.target.x, lead.x, 1e-9);
+        EXPECT_NEAR(jiki.target.y, lead.y, 1e-9);
+    }
+}
+
 struct DrawCase {
     int boss;
     int variant;
