@@ -73,6 +73,7 @@ TEST_F(JikiTest, MovesByHeldKeysWithDiagonalAndSlowSpeeds)
     const MoveCase cases[] = {
         {"right", 0, {in::Right}, 4, 0},
         {"up on the stick", 2, {in::StickUp}, 0, -4.8},
+        {"left on the stick", 3, {in::StickLeft}, -4, 0},
         {"right wins over left", 0, {in::Left, in::Right}, 4, 0},
         {"down wins over up", 3, {in::Up, in::Down}, 0, 4},
         {"diagonal", 0, {in::Right, in::Up}, d, -d},
@@ -117,6 +118,54 @@ TEST_F(JikiTest, InvincibilityBlinksFiveOnFiveOffAndEndsOnCount201)
         EXPECT_EQ(jiki.invincible, n <= 200) << n;
         EXPECT_EQ(jiki.invincibleFrames, n <= 200 ? n : 0) << n;
     }
+}
+
+struct LayerCase {
+    int type, power;
+    const char* overlayBody;
+    double bodyX, bodyY;
+    std::vector<std::string> names;
+};
+
+TEST_F(JikiTest, ShipMarkerAndOverlayAreLayeredInOrder)
+{
+    using V = std::vector<std::string>;
+    const LayerCase cases[] = {
+        {0, 0, "Jiki1_Muteki", 365, 283,
+         V {"Jiki1", "Option", "Option", "Option", "Option", "HitField", "Jiki1_Muteki", "Option_Muteki",
+            "Option_Muteki", "Option_Muteki", "Option_Muteki", "HitField_Muteki"}},
+        {1, 3, "Jiki2_Muteki", 365, 285,
+         V {"Jiki2", "Option", "Option", "Option", "Option", "HitField", "Jiki2_Muteki", "Option_Muteki",
+            "Option_Muteki", "Option_Muteki", "Option_Muteki", "HitField_Muteki"}},
+        {2, 1, "Jiki3_Muteki", 387.5, 281,
+         V {"Jiki3", "Jiki3_Propeller", "Option", "Option", "HitField", "Jiki3_Muteki", "Option_Muteki",
+            "Option_Muteki", "Jiki3_Propeller_Muteki", "HitField_Muteki"}},
+        {3, 2, "Jiki4_Muteki", 370, 281,
+         V {"Jiki4", "Option", "Option", "HitField", "Jiki4_Muteki", "Option_Muteki", "Option_Muteki",
+            "HitField_Muteki"}},
+    };
+    for (const LayerCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        UseShip(c.type);
+        jiki.power = c.power;
+        Hold({in::X});
+        ShipFrame(7);  // count 1: an overlay frame
+        EXPECT_EQ(DrawNames(), c.names);
+        const HeadlessDraw* body = FindDraw(c.overlayBody);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->x, c.bodyX);
+        EXPECT_EQ(body->y, c.bodyY);
+    }
+    // Ship 2's overlay propeller turns with the plain one.
+    UseShip(2);
+    ShipFrame(7);
+    const HeadlessDraw* propeller = FindDraw("Jiki3_Propeller_Muteki");
+    ASSERT_NE(propeller, nullptr);
+    EXPECT_EQ(propeller->x, 365);
+    EXPECT_EQ(propeller->y, 293.5f);
+    EXPECT_EQ(propeller->cx, 35);
+    EXPECT_EQ(propeller->cy, 6.5f);
+    EXPECT_FLOAT_EQ(propeller->angle, 7 * kPi / 5.4);
 }
 
 TEST_F(JikiTest, GameOverKeepsTheShipInvincibleAndBlinking)

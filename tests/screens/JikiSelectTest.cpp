@@ -45,6 +45,17 @@ protected:
         return names;
     }
 
+    // Texture names of the frame's first n draws ("Jiki1", "Launch", ...).
+    static std::vector<std::string> FirstDraws(int n)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < n && i < HeadlessDrawCount(); i++) {
+            std::string name = HeadlessTextureName(HeadlessDraws()[i].texture);
+            names.push_back(name.substr(7, name.size() - 11));  // "Bitmap/" and ".bmp"
+        }
+        return names;
+    }
+
     // The draw of a texture placed at (x, y), if any.
     const HeadlessDraw* DrawAt(const char* name, float x, float y) const
     {
@@ -118,6 +129,66 @@ TEST_F(JikiSelectTest, TheChosenShipIsEnlargedInItsFrame)
         ASSERT_NE(propeller, nullptr);
         EXPECT_FLOAT_EQ(propeller->cx, c.cursor == 2 ? 52.5f : 35);
         EXPECT_FLOAT_EQ(propeller->angle, data.sceneFrame * kPi / 5.4);
+    }
+}
+
+struct InputCase {
+    const char* name;
+    PlatInput input;
+    int cursor, scene;
+    bool launching;
+};
+
+PlatInput Joystick(int axisX, int button)
+{
+    PlatInput in {};
+    in.joystickPresent = true;
+    in.axisX = axisX;
+    if (button >= 0) in.buttons[button] = true;
+    return in;
+}
+
+TEST_F(JikiSelectTest, TheStickAndButtonsWorkLikeTheKeys)
+{
+    const InputCase cases[] = {
+        {"stick left", Joystick(-1000, -1), 3, 1, false},
+        {"stick right", Joystick(1000, -1), 1, 1, false},
+        {"button 0 launches", Joystick(0, 0), 0, 1, true},
+        {"button 3 goes back", Joystick(0, 3), 0, 0, false},
+    };
+    for (const InputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.scene = 1;
+        data.sceneFrame = 0;
+        Frame();  // a fresh visit, every line let go
+        Frame(c.input);
+        EXPECT_EQ(jikiSelect.cursor, c.cursor);
+        EXPECT_EQ(data.scene, c.scene);
+        EXPECT_EQ(jikiSelect.launching, c.launching);
+    }
+}
+
+struct OrderCase {
+    int cursor;
+    std::vector<std::string> names;  // the row, the marks, then the level label
+};
+
+TEST_F(JikiSelectTest, TheRowIsDrawnInShipOrderWithTheChosenOneOverItsFrame)
+{
+    data.completeList[4 * 2 + 1] = 1;
+    data.completeList[4 * 2 + 2] = 1;
+    using V = std::vector<std::string>;
+    const OrderCase cases[] = {
+        {0, V {"JikiSelect", "Jiki1", "Jiki2", "Jiki3", "Jiki3_Propeller", "Jiki4", "Level"}},
+        {2, V {"Jiki1", "Jiki2", "JikiSelect", "Jiki3", "Jiki3_Propeller", "Jiki4", "VEXOPseudoComplete",
+               "NormalComplete", "Level"}},
+        {3, V {"Jiki1", "Jiki2", "Jiki3", "Jiki3_Propeller", "JikiSelect", "Jiki4", "Level"}},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        while (jikiSelect.cursor != c.cursor) Tap(PK_Right);
+        Frame();
+        EXPECT_EQ(FirstDraws(static_cast<int>(c.names.size())), c.names);
     }
 }
 
@@ -211,12 +282,28 @@ TEST_F(JikiSelectTest, LaunchShowsThePictureWaitsFiveSecondsAndStartsTheGame)
         ASSERT_NE(ship, nullptr);
         EXPECT_FLOAT_EQ(ship->scale, 5);
         EXPECT_EQ(CountDraws("Jiki3_Propeller"), c.cursor == 2 ? 1 : 0);
+        if (c.cursor == 2) {
+            const HeadlessDraw* propeller = FindDraw("Jiki3_Propeller");
+            EXPECT_EQ(propeller->x, 226);
+            EXPECT_EQ(propeller->y, 250);
+            EXPECT_EQ(propeller->cx, 175);
+            EXPECT_EQ(propeller->cy, 32.5f);
+            EXPECT_FLOAT_EQ(propeller->scale, 5);
+            EXPECT_FLOAT_EQ(propeller->angle, data.sceneFrame * kPi / 5.4);
+        }
         EXPECT_FLOAT_EQ(DrawAt("NowLoading", 435, 570)->scale, 1.2f);
+        std::vector<std::string> order(5, "Launch");
+        order.insert(order.end(), {"JikiSelect", c.body});
+        if (c.cursor == 2) order.push_back("Jiki3_Propeller");
+        order.push_back("NowLoading");
+        EXPECT_EQ(FirstDraws(static_cast<int>(order.size())), order);
         EXPECT_EQ(data.scene, 1);
 
         const int64_t waited = HeadlessWaitedMs();
+        const int fps = data.fps;
         Frame();
         EXPECT_EQ(HeadlessWaitedMs() - waited, 5000);
+        EXPECT_EQ(data.fps, fps);  // the wait is not measured as one long frame
         EXPECT_EQ(data.scene, 2);
         EXPECT_EQ(jiki.shipType, c.cursor);
         EXPECT_EQ(HeadlessMusicPlaying(), -1);
