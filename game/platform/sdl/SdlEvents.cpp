@@ -182,11 +182,10 @@ void PlatReadInput(PlatInput* out)
     // A pass that presented nothing since the last read is a paused one:
     // sleep until something happens (at most a few ms) instead of spinning,
     // and give the desktop its picture back if it asks.
-    if (reads++ > 0 && !sdl::TakePresentedFlag()) {
-        sdl::RefreshPicture();
-        SDL_WaitEventTimeout(nullptr, 10);
-    }
+    const bool paused = reads++ > 0 && !sdl::TakePresentedFlag();
+    if (paused) SDL_WaitEventTimeout(nullptr, 10);
     sdl::PumpEvents();
+    if (paused) sdl::RefreshPicture();
 
     *out = PlatInput{};
     for (int i = 0; i < PK_Count; i++) out->keys[i] = keys[i];

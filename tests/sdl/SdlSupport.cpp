@@ -1,0 +1,156 @@
+#include "SdlSupport.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+bool Xvfb::Start(int width, int height, std::string& why)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        why = "pipe failed";
+        return false;
+    }
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0) {
+            dup2(devNull, 1);
+            dup2(devNull, 2);
+        }
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        why = "fork failed";
+        return false;
+    }
+    pid_ = pid;
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+        char c;
+        const ssize_t n = read(fds[0], &c, 1);
+        if (n <= 0 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        why = "Xvfb did not start (is it installed?)";
+        return false;
+    }
+    display_ = ":" + number;
+    return true;
+}
+
+Xvfb::~Xvfb()
+{
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status;
+    waitpid(pid_, &status, 0);
+}
+
+ScratchDir::ScratchDir()
+{
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) previous_ = cwd;
+    char pattern[] = "/tmp/vexo2-sdl-test-XXXXXX";
+    if (mkdtemp(pattern)) path_ = pattern;
+    if (!path_.empty() && chdir(path_.c_str()) != 0) path_.clear();
+}
+
+ScratchDir::~ScratchDir()
+{
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
+    }
+    if (!path_.empty()) Shell("rm -rf '" + path_ + "'");
+}
+
+std::string ScratchDir::Read(const std::string& name) const
+{
+    std::ifstream f(path_ + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void ScratchDir::Write(const std::string& name, const std::string& content) const
+{
+    std::ofstream(path_ + "/" + name, std::ios::binary) << content;
+}
+
+bool WriteBmp(const std::string& path, int w, int h, const PixelFn& pixel)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_BGR24);
+    if (!s) return false;
+    for (int v = 0; v < h; v++) {
+        uint8_t* row = static_cast<uint8_t*>(s->pixels) + v * s->pitch;
+        for (int u = 0; u < w; u++) {
+            const uint32_t c = pixel(u, v);
+            row[3 * u + 0] = static_cast<uint8_t>(c);        // B
+            row[3 * u + 1] = static_cast<uint8_t>(c >> 8);   // G
+            row[3 * u + 2] = static_cast<uint8_t>(c >> 16);  // R
+        }
+    }
+    const bool ok = SDL_SaveBMP(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+uint32_t BlockColour(int u, int v, int block)
+{
+    const int bu = u / block, bv = v / block;
+    const uint32_t r = 40 + 17 * static_cast<uint32_t>(bu % 12);
+    const uint32_t g = 40 + 17 * static_cast<uint32_t>(bv % 12);
+    const uint32_t b = 90 + static_cast<uint32_t>((bu * 7 + bv * 13) % 150);
+    return r << 16 | g << 8 | b;
+}
+
+bool WriteWav(const std::string& path, int samples, const std::function<int16_t(int)>& sample)
+{
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = static_cast<uint32_t>(samples) * 2;
+    f.write("RIFF", 4);
+    u32(36 + bytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(48000);
+    u32(96000);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(bytes);
+    for (int i = 0; i < samples; i++) {
+        const int16_t s = sample(i);
+        f.write(reinterpret_cast<const char*>(&s), 2);
+    }
+    return static_cast<bool>(f);
+}
+
+int Shell(const std::string& command)
+{
+    const int status = system(command.c_str());
+    if (status == -1) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -1,0 +1,48 @@
+// Shared pieces of the SDL backend's tests: a private X server, fixture
+// bitmaps and waves, and a scratch directory to run in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// An Xvfb of our own on a display number it picks itself (-displayfd), so
+// the tests need nothing from the machine but the Xvfb program.
+class Xvfb {
+public:
+    // False (and a reason) when Xvfb can't be started.
+    bool Start(int width, int height, std::string& why);
+    ~Xvfb();
+    const std::string& display() const { return display_; }  // ":N"
+
+private:
+    int pid_ = -1;
+    std::string display_;
+};
+
+// A fresh directory under /tmp, made current for the test's life.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::string& path() const { return path_; }
+    std::string Read(const std::string& name) const;
+    void Write(const std::string& name, const std::string& content) const;
+
+private:
+    std::string path_, previous_;
+};
+
+using PixelFn = std::function<uint32_t(int u, int v)>;  // 0xRRGGBB
+
+// A 24-bit BMP file of w x h pixels.
+bool WriteBmp(const std::string& path, int w, int h, const PixelFn& pixel);
+// Distinct colours per block of `block` x `block` texels, never black.
+uint32_t BlockColour(int u, int v, int block);
+
+// A 16-bit mono 48 kHz WAV whose samples are given by index.
+bool WriteWav(const std::string& path, int samples, const std::function<int16_t(int)>& sample);
+
+// Runs a shell command, returning its exit status (-1 when it could not run).
+int Shell(const std::string& command);
