@@ -16,6 +16,7 @@
 #pragma once
 
 #include "Planix.h"
+#include "app/Pool.h"
 
 #include "app/Data.h"
 #include "app/DirectMusic.h"
@@ -67,9 +68,7 @@ void Sequence(C& c, const Wave (&waves)[W], int wave)
 template <std::size_t N>
 int FreeSlot(const bool (&active)[N])
 {
-    for (std::size_t i = 0; i < N; i++)
-        if (!active[i]) return static_cast<int>(i);
-    return -1;
+    return LowestFreeSlot(active, static_cast<int>(N));
 }
 
 // Stores a new mid-boss in the lowest free slot; returns the slot, or -1

@@ -1,4 +1,5 @@
 #include "enemies/EnemyFrame.h"
+#include "app/Pool.h"
 
 #include "app/Data.h"
 #include "app/DirectMusic.h"
@@ -22,13 +23,7 @@ int Random() { return std::rand() % 500; }
 
 int RandomColor() { return std::rand() % 4; }
 
-int FreeSlot(const bool* active)
-{
-    for (int i = 0; i < Count; i++) {
-        if (!active[i]) return i;
-    }
-    return -1;
-}
+int FreeSlot(const bool* active) { return LowestFreeSlot(active, Count); }
 
 void Target(PLANIX position, PLANIX step) { jiki.SetTarget(position, step); }
 

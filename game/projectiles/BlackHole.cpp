@@ -1,4 +1,5 @@
 #include "projectiles/BlackHole.h"
+#include "app/Pool.h"
 
 #include "app/Data.h"
 #include "app/Texture.h"
@@ -13,9 +14,8 @@ BLACKHOLE::BLACKHOLE() : centerX(25), centerY(25) { Initialize(); }
 
 void BLACKHOLE::Set(PLANIX p, PLANIX v)
 {
-    int slot = 0;
-    while (slot < Count && active[slot]) slot++;
-    if (slot == Count) return;
+    const int slot = LowestFreeSlot(active, Count);
+    if (slot < 0) return;
 
     active[slot] = true;
     position[slot] = p;

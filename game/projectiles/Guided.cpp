@@ -1,4 +1,5 @@
 #include "projectiles/Guided.h"
+#include "app/Pool.h"
 
 #include "app/Texture.h"
 #include "player/Jiki.h"
@@ -16,9 +17,8 @@ GUIDED::GUIDED() : centerX(8), centerY(4) { Initialize(); }
 void GUIDED::Set(PLANIX p, double headSpeed, int homing, int color)
 {
     if (color < 0 || color >= kBulletTextures) return;
-    int chain = 0;
-    while (chain < Count && active[chain]) chain++;
-    if (chain == Count) return;
+    const int chain = LowestFreeSlot(active, Count);
+    if (chain < 0) return;
 
     active[chain] = true;
     age[chain] = 0;

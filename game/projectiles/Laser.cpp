@@ -1,4 +1,5 @@
 #include "projectiles/Laser.h"
+#include "app/Pool.h"
 
 #include "app/Texture.h"
 #include "player/Jiki.h"
@@ -10,9 +11,8 @@ LASER::LASER() : centerX(20), centerY(10) { Initialize(); }
 
 void LASER::Set(PLANIX p, PLANIX direction)
 {
-    int slot = 0;
-    while (slot < Count && active[slot]) slot++;
-    if (slot == Count) return;
+    const int slot = LowestFreeSlot(active, Count);
+    if (slot < 0) return;
 
     active[slot] = true;
     position[slot] = p;

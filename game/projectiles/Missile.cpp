@@ -1,4 +1,5 @@
 #include "projectiles/Missile.h"
+#include "app/Pool.h"
 
 #include "app/Data.h"
 #include "app/DirectMusic.h"
@@ -18,9 +19,8 @@ MISSILE::MISSILE() : centerX(30), centerY(10) { Initialize(); }
 
 void MISSILE::Set(PLANIX p, PLANIX v, int hpAtStart, int aim, int burstCount)
 {
-    int slot = 0;
-    while (slot < Count && active[slot]) slot++;
-    if (slot == Count) return;
+    const int slot = LowestFreeSlot(active, Count);
+    if (slot < 0) return;
 
     active[slot] = true;
     position[slot] = p;
