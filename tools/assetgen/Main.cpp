@@ -1,0 +1,163 @@
+// vexo2-assetgen: paints every picture and synthesises every sound of the
+// game into <out>/Bitmap and <out>/Sound. The same program always writes
+// the same bytes: nothing depends on time, threads' order or the machine's
+// random state.
+#include "../../game/app/SoundTable.h"
+#include "../../game/app/TextureTable.h"
+#include "Art.h"
+#include "Audio.h"
+#include "Sheet.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: vexo2-assetgen [--out DIR] [--bitmaps] [--effects] [--music] [--sheet FILE.png] [--jobs N]\n"
+                 "  Writes DIR/Bitmap/*.bmp and DIR/Sound/*.wav, *.mp3 (all three kinds unless some are named).\n"
+                 "  --sheet also writes one PNG showing every picture with its name.\n");
+}
+
+// Pictures made of lettering are shown four times their size on the sheet.
+bool IsLettering(int id)
+{
+    using namespace tex;
+    if (id >= Digit0 && id <= Letter_Z) return true;
+    switch (id) {
+    case NowLoading: case BossEnergy: case Percent: case Name: case YouGetHighScore: case SaveLogLetters:
+    case FPS: case Level: case ConfigTitle: case BGM: case BGMSelected: case Continue: case ContinueSelected:
+    case Default: case DefaultSelected: case Difficulty: case DifficultySelected: case Return:
+    case ReturnSelected: case SoundEffect: case SoundEffectSelected: case On: case Off: case Normal: case VEXO:
+    case DoYouContinue: case Yes: case YesSelected: case No: case NoSelected: case HighScore: case NewRecord:
+    case Bomb: case Stage1: case Stage2: case Stage3: case Stage4: case Bonus: case Asterisk: case Warning:
+    case NormalPseudoComplete: case NormalComplete: case VEXOPseudoComplete: case VEXOComplete:
+    case MissionComplete: case MissionPseudoComplete: case Cursor: case CursorSelect:
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string out = ".", sheetPath;
+    bool wantBitmaps = false, wantEffects = false, wantMusic = false;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (a == "--sheet" && i + 1 < argc)
+            sheetPath = argv[++i];
+        else if (a == "--jobs" && i + 1 < argc)
+            jobs = unsigned(std::max(1, std::atoi(argv[++i])));
+        else if (a == "--bitmaps")
+            wantBitmaps = true;
+        else if (a == "--effects")
+            wantEffects = true;
+        else if (a == "--music")
+            wantMusic = true;
+        else if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "vexo2-assetgen: unknown argument '%s'\n", a.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    if (!wantBitmaps && !wantEffects && !wantMusic) wantBitmaps = wantEffects = wantMusic = true;
+    const bool paint = wantBitmaps || !sheetPath.empty();
+
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path bitmapDir = fs::path(out) / "Bitmap", soundDir = fs::path(out) / "Sound";
+    if (wantBitmaps) fs::create_directories(bitmapDir, ec);
+    if (!ec && (wantEffects || wantMusic)) fs::create_directories(soundDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "vexo2-assetgen: cannot create folders under '%s': %s\n", out.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+
+    auto start = std::chrono::steady_clock::now();
+    std::vector<gen::Image> pictures(tex::Count);
+    std::mutex errorLock;
+    std::vector<std::string> errors;
+    auto fail = [&](std::string msg) {
+        std::lock_guard<std::mutex> g(errorLock);
+        errors.push_back(std::move(msg));
+    };
+
+    // The longest jobs go first so that the threads finish together.
+    std::vector<std::function<void()>> tasks;
+    if (wantMusic)
+        for (int t : {5, 1, 3, 2, 0, 4})
+            tasks.push_back([&, t] {
+                std::vector<float> pcm = gen::RenderTrack(t);
+                std::string err;
+                std::vector<uint8_t> mp3 = gen::EncodeMp3(pcm, gen::kRate, &err);
+                fs::path p = soundDir / (std::string(snd::trackFiles[t]) + ".mp3");
+                if (mp3.empty())
+                    fail(p.string() + ": " + err);
+                else if (!gen::WriteFile(p.string(), mp3))
+                    fail(p.string() + ": cannot write");
+            });
+    if (wantEffects)
+        for (int e = 0; e < snd::EffectCount; e++)
+            tasks.push_back([&, e] {
+                fs::path p = soundDir / (std::string(snd::effectFiles[e]) + ".wav");
+                if (!gen::WriteFile(p.string(), gen::EncodeWav(gen::MakeEffect(e), gen::kRate)))
+                    fail(p.string() + ": cannot write");
+            });
+    if (paint)
+        for (int id = 0; id < tex::Count; id++)
+            tasks.push_back([&, id] {
+                const tex::Entry& e = tex::table[id];
+                gen::Image img = gen::PaintBitmap(id);
+                if (img.w != e.width || img.h != e.height) {
+                    fail(std::string(e.name) + ": painted at the wrong size");
+                    return;
+                }
+                if (wantBitmaps) {
+                    fs::path p = bitmapDir / (std::string(e.name) + ".bmp");
+                    if (!gen::WriteFile(p.string(), gen::EncodeBmp(img, e.colorKey))) fail(p.string() + ": cannot write");
+                }
+                pictures[id] = std::move(img);
+            });
+
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned j = 0; j < std::min<size_t>(jobs, tasks.size()); j++)
+        pool.emplace_back([&] {
+            for (size_t k; (k = next.fetch_add(1)) < tasks.size();) tasks[k]();
+        });
+    for (std::thread& t : pool) t.join();
+
+    if (!sheetPath.empty() && errors.empty()) {
+        std::vector<int> scales(tex::Count);
+        for (int id = 0; id < tex::Count; id++) scales[id] = IsLettering(id) ? 4 : 1;
+        if (!gen::WriteFile(sheetPath, gen::EncodePng(gen::ContactSheet(pictures, scales))))
+            fail(sheetPath + ": cannot write");
+    }
+
+    for (const std::string& e : errors) std::fprintf(stderr, "vexo2-assetgen: %s\n", e.c_str());
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("vexo2-assetgen: %s%s%s in %.1f s on %u threads\n", wantBitmaps ? "bitmaps " : "",
+                wantEffects ? "effects " : "", wantMusic ? "music " : "", secs, jobs);
+    return errors.empty() ? 0 : 1;
+}

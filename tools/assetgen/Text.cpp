@@ -1,0 +1,222 @@
+// Every picture that is a word, a digit, a letter or a sign.
+#include "../../game/app/TextureTable.h"
+#include "Art.h"
+#include "Font.h"
+
+#include <cstring>
+#include <string>
+
+namespace gen {
+
+namespace {
+
+enum class Tone { Blue, Gold, Red, Green, Silver };
+
+TextStyle StyleOf(Tone t)
+{
+    switch (t) {
+    case Tone::Gold: return ChromeGold();
+    case Tone::Red: return ChromeRed();
+    case Tone::Green: return ChromeGreen();
+    case Tone::Silver: return Silver();
+    default: return ChromeBlue();
+    }
+}
+
+struct Word {
+    int id;
+    const char* text;
+    Tone tone;
+};
+
+// The words of the game. "Selected" images are the same word lit gold.
+const Word kWords[] = {
+    {tex::NowLoading, "NOW LOADING...", Tone::Blue},
+    {tex::BossEnergy, "BOSS ENERGY", Tone::Red},
+    {tex::Name, "NAME:", Tone::Blue},
+    {tex::YouGetHighScore, "YOU GET HIGH SCORE", Tone::Gold},
+    {tex::SaveLogLetters, "SAVING YOUR NAME...", Tone::Blue},
+    {tex::ConfigTitle, "CONFIGURATION", Tone::Blue},
+    {tex::BGM, "BGM", Tone::Blue},
+    {tex::BGMSelected, "BGM", Tone::Gold},
+    {tex::Continue, "CONTINUE", Tone::Blue},
+    {tex::ContinueSelected, "CONTINUE", Tone::Gold},
+    {tex::Default, "DEFAULT", Tone::Blue},
+    {tex::DefaultSelected, "DEFAULT", Tone::Gold},
+    {tex::Difficulty, "DIFFICULTY", Tone::Blue},
+    {tex::DifficultySelected, "DIFFICULTY", Tone::Gold},
+    {tex::Return, "RETURN", Tone::Blue},
+    {tex::ReturnSelected, "RETURN", Tone::Gold},
+    {tex::SoundEffect, "SOUND EFFECT", Tone::Blue},
+    {tex::SoundEffectSelected, "SOUND EFFECT", Tone::Gold},
+    {tex::On, "ON", Tone::Green},
+    {tex::Off, "OFF", Tone::Silver},
+    {tex::Normal, "NORMAL", Tone::Blue},
+    {tex::VEXO, "VEXO", Tone::Red},
+    {tex::DoYouContinue, "CONTINUE?", Tone::Blue},
+    {tex::Yes, "YES", Tone::Blue},
+    {tex::YesSelected, "YES", Tone::Gold},
+    {tex::No, "NO", Tone::Blue},
+    {tex::NoSelected, "NO", Tone::Gold},
+    {tex::HighScore, "HIGH SCORE", Tone::Blue},
+    {tex::NewRecord, "NEW RECORD", Tone::Gold},
+    {tex::Bomb, "BOMB", Tone::Gold},
+    {tex::Bonus, "BONUS", Tone::Gold},
+    {tex::Warning, "WARNING", Tone::Red},
+    {tex::NormalPseudoComplete, "NORMAL PSEUDO COMPLETE", Tone::Silver},
+    {tex::NormalComplete, "NORMAL COMPLETE", Tone::Gold},
+    {tex::VEXOPseudoComplete, "VEXO PSEUDO COMPLETE", Tone::Silver},
+    {tex::VEXOComplete, "VEXO COMPLETE", Tone::Gold},
+    {tex::MissionComplete, "MISSION\nCOMPLETE", Tone::Gold},
+    {tex::MissionPseudoComplete, "MISSION\nPSEUDO\nCOMPLETE", Tone::Silver},
+};
+
+// Paints lettering laid out by LayOut: each 12-pixel line gets the full
+// chrome band of its own.
+void PaintLines(Image& img, const Mask& m, const TextStyle& style, int lines)
+{
+    int total = lines * 12 + (lines - 1) * 4;
+    int top = (img.h - total) / 2;
+    for (int l = 0; l < lines; l++) {
+        int y0 = top + l * 16;
+        Mask part(m.w, m.h);
+        for (int y = y0; y < y0 + 12; y++)
+            for (int x = 0; x < m.w; x++)
+                if (m.at(x, y)) part.set(x, y);
+        PaintMask(img, part, style, y0, y0 + 12);
+    }
+}
+
+Image WordImage(const tex::Entry& e, const char* text, Tone tone)
+{
+    Image img(e.width, e.height);
+    int lines = 1;
+    for (const char* p = text; *p; p++)
+        if (*p == '\n') lines++;
+    Mask m = LayOut(text, e.width, e.height);
+    PaintLines(img, m, StyleOf(tone), lines);
+    return img;
+}
+
+Image FromRows(const char* const* rows, int h, Tone tone, int bandTop, int bandBottom)
+{
+    int w = int(std::strlen(rows[0]));
+    Mask m(w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) m.set(x, y, rows[y][x] == '#');
+    Image img(w, h);
+    PaintMask(img, m, StyleOf(tone), bandTop, bandBottom);
+    return img;
+}
+
+Image Percent()
+{
+    static const char* const rows[13] = {
+        ".##......##", "####....###", "####...###.", ".##...###..", ".....###...", "....###....", "...###.....",
+        "..###......", ".###...##..", "###...####.", "##....####.", "#......##..", "...........",
+    };
+    return FromRows(rows, 13, Tone::Red, 0, 12);
+}
+
+Image Times()
+{
+    static const char* const rows[9] = {
+        "##.......##", "###.....###", ".###...###.", "..###.###..", "...#####...",
+        "..###.###..", ".###...###.", "###.....###", "##.......##",
+    };
+    return FromRows(rows, 9, Tone::Gold, 0, 9);
+}
+
+// The stage banner: the title between two rules with end caps.
+Image StageBanner(const tex::Entry& e, int stage)
+{
+    Image img(e.width, e.height);
+    std::string text = "STAGE " + std::to_string(stage);
+    Mask m(e.width, e.height);
+    Mask line = LayOut(text, e.width - 16, 12);
+    int ty = (e.height - 12) / 2;
+    Blit(m, line, 8, ty);
+    PaintMask(img, m, ChromeBlue(), ty, ty + 12);
+    auto rule = [&](int y, bool top) {
+        for (int x = 0; x < e.width; x++) {
+            bool cap = x < 3 || x >= e.width - 3;
+            Rgb c = top ? Rgb{120, 200, 255} : Rgb{50, 110, 220};
+            if (cap) c = Rgb{255, 200, 80};
+            img.set(x, y, c);
+            if (cap || (x % 8) < 4) img.set(x, y + 1, Rgb{40, 80, 170});
+        }
+    };
+    rule(1, true);
+    rule(e.height - 3, false);
+    if (stage == 4) {
+        // the last stage carries warning chevrons at both ends
+        for (int k = 0; k < 2; k++)
+            for (int y = 0; y < 10; y++) {
+                int dx = y < 5 ? y : 9 - y;
+                for (int t = 0; t < 2; t++) {
+                    img.set(1 + dx + t + k * 4, ty + 1 + y, Rgb{255, 150, 40});
+                    img.set(e.width - 2 - dx - t - k * 4, ty + 1 + y, Rgb{255, 150, 40});
+                }
+            }
+    }
+    return img;
+}
+
+Image Digit(int d)
+{
+    Mask small = Glyph(char('0' + d));
+    Mask big = Scale2(small);
+    Image img(20, 24);
+    PaintMask(img, big, ChromeBlue(), 0, 24);
+    return img;
+}
+
+Image Letter(const tex::Entry& e, char c)
+{
+    Image img(e.width, e.height);
+    Mask g = Glyph(c);
+    Mask m(e.width, e.height);
+    Blit(m, g, (e.width - g.w) / 2, 0);
+    PaintMask(img, m, ChromeBlue(), 0, 12);
+    return img;
+}
+
+Image Fps()
+{
+    Mask small = LayOut("FPS", 33, 12, false);
+    Image img(66, 24);
+    PaintMask(img, Scale2(small), ChromeBlue(), 0, 24);
+    return img;
+}
+
+Image Level()
+{
+    Mask small = LayOut("LEVEL", 62, 12, true);
+    Image img(62, 24);
+    PaintMask(img, Stretch(small, 1, 2), ChromeBlue(), 0, 24);
+    return img;
+}
+
+}  // namespace
+
+Image PaintText(int id)
+{
+    const tex::Entry& e = tex::table[id];
+    for (const Word& w : kWords)
+        if (w.id == id) return WordImage(e, w.text, w.tone);
+    if (id >= tex::Digit0 && id <= tex::Digit9) return Digit(id - tex::Digit0);
+    if (id >= tex::Letter_A && id <= tex::Letter_Z) return Letter(e, char('A' + (id - tex::Letter_A)));
+    switch (id) {
+    case tex::Percent: return Percent();
+    case tex::Asterisk: return Times();
+    case tex::FPS: return Fps();
+    case tex::Level: return Level();
+    case tex::Stage1: return StageBanner(e, 1);
+    case tex::Stage2: return StageBanner(e, 2);
+    case tex::Stage3: return StageBanner(e, 3);
+    case tex::Stage4: return StageBanner(e, 4);
+    default: return Image(e.width, e.height);
+    }
+}
+
+}  // namespace gen
