@@ -505,8 +505,27 @@ void EdgeShade(Image& img, float k)
             if (!src.on(x, y)) continue;
             if (src.on(x - 1, y) && src.on(x + 1, y) && src.on(x, y - 1) && src.on(x, y + 1)) continue;
             Rgb c = src.at(x, y);
-            auto m = [&](uint8_t a) { return uint8_t(std::max(1L, std::lround(float(a) * k))); };
+            // keep the rim a shade of the hull, never a near-black fringe
+            float top = float(std::max({c.r, c.g, c.b}));
+            float kk = top * k < 32.0f && top > 0 ? std::min(1.0f, 32.0f / top) : k;
+            auto m = [&](uint8_t a) { return uint8_t(std::max(1L, std::lround(float(a) * kk))); };
             img.set(x, y, {m(c.r), m(c.g), m(c.b)});
+        }
+}
+
+void FillPinholes(Image& img)
+{
+    Image src = img;
+    for (int y = 0; y < img.h; y++)
+        for (int x = 0; x < img.w; x++) {
+            if (src.on(x, y)) continue;
+            if (!(src.on(x - 1, y) && src.on(x + 1, y) && src.on(x, y - 1) && src.on(x, y + 1))) continue;
+            int r = 0, g = 0, b = 0;
+            for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                Rgb c = src.at(x + dx, y + dy);
+                r += c.r, g += c.g, b += c.b;
+            }
+            img.set(x, y, {uint8_t(r / 4), uint8_t(g / 4), uint8_t(b / 4)});
         }
 }
 

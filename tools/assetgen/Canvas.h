@@ -129,6 +129,8 @@ struct Rng {
 void InnerRim(Image& img, Rgb rim, float amount);
 // Shades the silhouette's border pixels by k (k < 1 darker), keeping their hue.
 void EdgeShade(Image& img, float k);
+// Closes single keyed pixels boxed in by painted ones (noise speckle).
+void FillPinholes(Image& img);
 // Adds a 1-pixel outline outside the silhouette in colour `c`.
 void OuterLine(Image& img, Rgb c);
 // Copy with every seen pixel pushed toward white/`tint` by t (flash variants).

@@ -66,6 +66,7 @@ Image Explosion(int k)
             for (int x = 0; x < 60; x++)
                 if (rays.on(x, y) && !img.on(x, y)) img.set(x, y, rays.at(x, y));
     }
+    FillPinholes(img);
     return img;
 }
 

@@ -24,8 +24,8 @@ Image Diver(bool carrier)
 {
     Canvas c(50, 67);
     const uint32_t wing = carrier ? 0xc89a2c : 0x9a2434;
-    Exhaust(c, {5, 26}, {-1, 0}, 4.5f, 2.6f, Hex(0xffe8a0), Hex(0xff5020));
-    Exhaust(c, {5, 40}, {-1, 0}, 4.5f, 2.6f, Hex(0xffe8a0), Hex(0xff5020));
+    Exhaust(c, {9, 26}, {-1, 0}, 8.5f, 2.6f, Hex(0xffe8a0), Hex(0xff5020));
+    Exhaust(c, {9, 40}, {-1, 0}, 8.5f, 2.6f, Hex(0xffe8a0), Hex(0xff5020));
     c.Fill(Poly({{3, 0.5f}, {13, 0.5f}, {31, 18}, {31, 48}, {13, 66.5f}, {3, 66.5f}, {10, 42}, {10, 24}}), Hull(wing));
     c.Fill(Poly({{4, 2}, {9, 2}, {9, 10}}), Solid(Hex(0xffd040)), Clip::OverSeen);
     c.Fill(Poly({{4, 65}, {9, 65}, {9, 57}}), Solid(Hex(0xffd040)), Clip::OverSeen);

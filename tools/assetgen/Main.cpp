@@ -26,8 +26,10 @@ namespace {
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: vexo2-assetgen [--out DIR] [--bitmaps] [--effects] [--music] [--sheet FILE.png] [--jobs N]\n"
+                 "usage: vexo2-assetgen [--out DIR] [--bitmaps] [--effects] [--music] [--only NAME]... [--sheet FILE.png]\n"
+                 "                      [--jobs N]\n"
                  "  Writes DIR/Bitmap/*.bmp and DIR/Sound/*.wav, *.mp3 (all three kinds unless some are named).\n"
+                 "  --only NAME writes just that file (e.g. Jiki1, Change, Music5); it may be repeated.\n"
                  "  --sheet also writes one PNG showing every picture with its name.\n");
 }
 
@@ -55,6 +57,7 @@ bool IsLettering(int id)
 int main(int argc, char** argv)
 {
     std::string out = ".", sheetPath;
+    std::vector<std::string> only;
     bool wantBitmaps = false, wantEffects = false, wantMusic = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 1; i < argc; i++) {
@@ -65,6 +68,8 @@ int main(int argc, char** argv)
             sheetPath = argv[++i];
         else if (a == "--jobs" && i + 1 < argc)
             jobs = unsigned(std::max(1, std::atoi(argv[++i])));
+        else if (a == "--only" && i + 1 < argc)
+            only.push_back(argv[++i]);
         else if (a == "--bitmaps")
             wantBitmaps = true;
         else if (a == "--effects")
@@ -81,6 +86,24 @@ int main(int argc, char** argv)
         }
     }
     if (!wantBitmaps && !wantEffects && !wantMusic) wantBitmaps = wantEffects = wantMusic = true;
+    // --only narrows the set to the named files
+    auto chosen = [&](const char* name) {
+        return only.empty() || std::find(only.begin(), only.end(), std::string(name)) != only.end();
+    };
+    for (const std::string& name : only) {
+        bool known = false;
+        for (const tex::Entry& e : tex::table) known = known || name == e.name;
+        for (const char* f : snd::effectFiles) known = known || name == f;
+        for (const char* f : snd::trackFiles) known = known || name == f;
+        if (!known) {
+            std::fprintf(stderr, "vexo2-assetgen: no asset is called '%s'\n", name.c_str());
+            return 2;
+        }
+    }
+    if (!only.empty() && !sheetPath.empty()) {
+        std::fprintf(stderr, "vexo2-assetgen: --sheet needs every picture; leave out --only\n");
+        return 2;
+    }
     const bool paint = wantBitmaps || !sheetPath.empty();
 
     namespace fs = std::filesystem;
@@ -107,7 +130,7 @@ int main(int argc, char** argv)
     std::vector<std::function<void()>> tasks;
     if (wantMusic)
         for (int t : {5, 1, 3, 2, 0, 4})
-            tasks.push_back([&, t] {
+            if (chosen(snd::trackFiles[t])) tasks.push_back([&, t] {
                 std::vector<float> pcm = gen::RenderTrack(t);
                 std::string err;
                 std::vector<uint8_t> mp3 = gen::EncodeMp3(pcm, gen::kRate, &err);
@@ -119,14 +142,14 @@ int main(int argc, char** argv)
             });
     if (wantEffects)
         for (int e = 0; e < snd::EffectCount; e++)
-            tasks.push_back([&, e] {
+            if (chosen(snd::effectFiles[e])) tasks.push_back([&, e] {
                 fs::path p = soundDir / (std::string(snd::effectFiles[e]) + ".wav");
                 if (!gen::WriteFile(p.string(), gen::EncodeWav(gen::MakeEffect(e), gen::kRate)))
                     fail(p.string() + ": cannot write");
             });
     if (paint)
         for (int id = 0; id < tex::Count; id++)
-            tasks.push_back([&, id] {
+            if (chosen(tex::table[id].name)) tasks.push_back([&, id] {
                 const tex::Entry& e = tex::table[id];
                 gen::Image img = gen::PaintBitmap(id);
                 if (img.w != e.width || img.h != e.height) {

@@ -77,6 +77,7 @@ Image TitlePicture()
                  {g.x - 1.4f, g.y + 1.4f}, {g.x - 9, g.y}, {g.x - 1.4f, g.y - 1.4f}}),
            Solid(Hex(0xffffff)));
     Image img = c.Resolve();
+    FillPinholes(img);
     // the subtitle in the game's lettering
     Mask sub = LayOut("DEEP SPACE ASSAULT", 300, 12);
     Mask m(440, 150);

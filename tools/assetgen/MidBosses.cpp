@@ -157,6 +157,7 @@ Image Fortress5(bool gold)
         float sw = 0.5f + 0.5f * std::sin(a * 3 + r * 0.6f);
         return Mix(Hex(0x1a0424), Mix(Hex(0x8a2aaa), Hex(0xffa0f0), sw), Smooth(2, 11, r) * (0.5f + 0.5f * sw));
     });
+    c.Fill(Ring({62, 69}, 3.2f, 4.6f), Solid(L.glow));
     return Finish(c);
 }
 

@@ -159,7 +159,6 @@ Image SelectFrame()
         return Poly({{a + k, a}, {b - k, a}, {b, a + k}, {b, b - k}, {b - k, b}, {a + k, b}, {a, b - k}, {a, a + k}});
     };
     c.Fill(Subtract(chamfer(1, 49, 7), chamfer(2.6f, 47.4f, 6.3f)), Linear({0, 0}, Hex(0x9ae8ff), {50, 50}, Hex(0x2a70e0)));
-    c.Fill(Subtract(chamfer(4, 46, 5), chamfer(4.8f, 45.2f, 4.7f)), Solid(Hex(0x1e4a8a)));
     ShapeP outer = chamfer(0.5f, 49.5f, 7);
     for (int k = 0; k < 4; k++) {
         float x0 = (k & 1) ? 33.0f : 0.0f, y0 = (k & 2) ? 33.0f : 0.0f;

@@ -128,7 +128,7 @@ Image Shot(int kind)
         Chevron(c, tip, my, 26, 22, 10, kGreen);
         break;
     case 13:
-        Chevron(c, tip - 8, my, 20, 15, 7, kGreen);
+        Chevron(c, tip - 16, my, 14, 13, 6, kGreen);
         Chevron(c, tip, my, 20, 14, 7, kGreen);
         break;
     case 14:
@@ -183,7 +183,7 @@ Image Missile()
     c.Fill(Rect(36, 6.5f, 39, 13.5f), Solid(Hex(0xff5a30)), Clip::OverSeen);
     Seam(c, {22, 10}, {46, 10}, 0.4f, 0.35f);
     Image img = c.Resolve();
-    EdgeShade(img, 0.7f);
+    EdgeShade(img, 0.82f);
     return img;
 }
 

@@ -1,0 +1,153 @@
+// The generated effects and music: formats, lengths fit for how the game
+// plays them, levels without clipping, and music that keeps playing.
+#include "app/SoundTable.h"
+#include "assets/AssetRead.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+std::string SoundPath(const char* stem, const char* ext) { return assets::BinaryDir() + "/Sound/" + stem + ext; }
+
+int Peak(const std::vector<int16_t>& s)
+{
+    int p = 0;
+    for (int16_t v : s) p = std::max(p, std::abs(int(v)));
+    return p;
+}
+
+const assets::Pcm& Track(int t)
+{
+    static std::map<int, assets::Pcm> cache;
+    auto it = cache.find(t);
+    if (it == cache.end()) it = cache.emplace(t, assets::DecodeMp3(assets::Slurp(SoundPath(snd::trackFiles[t], ".mp3")))).first;
+    return it->second;
+}
+
+struct EffectRule {
+    int effect;
+    double minSeconds, maxSeconds;
+    double minPeak, maxPeak;  // of full scale
+};
+
+// Shots and grazes restart every second frame: short and quiet. The alarm
+// repeats every second: under one. Explosions and jingles are long and loud.
+const EffectRule kEffects[] = {
+    {snd::SoundChange, 0.03, 0.3, 0.3, 0.7},          {snd::SoundSelect, 0.1, 1.0, 0.5, 0.9},
+    {snd::SoundJikiTama, 0.01, 0.1, 0.1, 0.45},       {snd::SoundJikiTamaMissile, 0.1, 1.0, 0.4, 0.8},
+    {snd::SoundJikiBaku, 0.6, 3.0, 0.8, 0.99},        {snd::SoundTekiBaku1, 0.15, 1.0, 0.5, 0.9},
+    {snd::SoundTekiBaku2, 0.4, 2.0, 0.7, 0.99},       {snd::SoundJikiTamaHit, 0.01, 0.1, 0.1, 0.45},
+    {snd::SoundExtension, 0.3, 2.0, 0.6, 0.95},       {snd::SoundItemGet, 0.1, 1.0, 0.4, 0.9},
+    {snd::SoundKasuri, 0.01, 0.1, 0.1, 0.45},         {snd::SoundBossBaku, 1.5, 5.0, 0.8, 0.99},
+    {snd::SoundWarning, 0.3, 0.99, 0.6, 0.95},        {snd::SoundExtensionBomb, 0.3, 2.0, 0.6, 0.95},
+};
+
+TEST(SoundFiles, EveryEffectIsAMono16BitWaveOfFittingLengthAndLevel)
+{
+    static_assert(sizeof kEffects / sizeof kEffects[0] == snd::EffectCount);
+    for (const EffectRule& r : kEffects) {
+        SCOPED_TRACE(snd::effectFiles[r.effect]);
+        assets::Wav w = assets::ReadWav(assets::Slurp(SoundPath(snd::effectFiles[r.effect], ".wav")));
+        ASSERT_TRUE(w.ok) << w.error;
+        EXPECT_EQ(w.channels, 1);
+        EXPECT_EQ(w.rate, 44100);
+        EXPECT_EQ(w.bits, 16);
+        double seconds = double(w.samples.size()) / w.rate;
+        EXPECT_GE(seconds, r.minSeconds);
+        EXPECT_LE(seconds, r.maxSeconds);
+        double peak = Peak(w.samples) / 32767.0;
+        EXPECT_GE(peak, r.minPeak);
+        EXPECT_LE(peak, r.maxPeak);
+        EXPECT_LT(Peak(w.samples), 32767) << "clipped";
+    }
+}
+
+TEST(SoundFiles, WaveReaderRefusesDamagedFiles)
+{
+    std::vector<uint8_t> good = assets::Slurp(SoundPath("Change", ".wav"));
+    ASSERT_TRUE(assets::ReadWav(good).ok);
+    std::vector<uint8_t> cut(good.begin(), good.end() - 10);
+    EXPECT_FALSE(assets::ReadWav(cut).ok);
+    std::vector<uint8_t> packed = good;
+    packed[20] = 2;  // not PCM
+    EXPECT_FALSE(assets::ReadWav(packed).ok);
+}
+
+// Tracks are not looped by the game: stages need four minutes, the title
+// and the high-score entry two.
+TEST(SoundFiles, EveryTrackDecodesToItsLengthWithoutClipping)
+{
+    const double minSeconds[snd::TrackCount] = {120, 240, 240, 240, 120, 240};
+    for (int t = 0; t < snd::TrackCount; t++) {
+        SCOPED_TRACE(snd::trackFiles[t]);
+        const assets::Pcm& p = Track(t);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.rate, 44100);
+        EXPECT_EQ(p.channels, 2);
+        double seconds = double(p.left.size()) / p.rate;
+        EXPECT_GE(seconds, minSeconds[t]);
+        EXPECT_LE(seconds, minSeconds[t] + 120);
+        int peak = std::max(Peak(p.left), Peak(p.right));
+        EXPECT_GT(peak, 32767 / 5) << "too quiet";
+        EXPECT_LT(peak, 32767 * 95 / 100) << "too close to clipping";
+    }
+}
+
+// Music, not a drone or a gap: the level keeps moving from second to
+// second (notes and drums), and no stretch before the closing bars is silent.
+TEST(SoundFiles, TracksKeepPlayingWithMovementToTheEnd)
+{
+    for (int t = 0; t < snd::TrackCount; t++) {
+        SCOPED_TRACE(snd::trackFiles[t]);
+        const assets::Pcm& p = Track(t);
+        ASSERT_TRUE(p.ok) << p.error;
+        const size_t window = size_t(p.rate) / 8;
+        std::vector<double> rms;
+        for (size_t at = 0; at + window <= p.left.size(); at += window) {
+            double sum = 0;
+            for (size_t i = at; i < at + window; i++) sum += double(p.left[i]) * p.left[i];
+            rms.push_back(std::sqrt(sum / double(window)));
+        }
+        ASSERT_GT(rms.size(), 80u);
+        const size_t end = rms.size() - 6 * 8;  // the closing chord and its fade are allowed to die away
+        int quietRun = 0, longest = 0, moving = 0;
+        for (size_t i = 0; i < end; i++) {
+            quietRun = rms[i] < 150 ? quietRun + 1 : 0;
+            longest = std::max(longest, quietRun);
+            if (i > 0) moving += std::fabs(rms[i] - rms[i - 1]) > 0.1 * std::max(rms[i], rms[i - 1]);
+        }
+        EXPECT_LE(longest, 3 * 8) << "a silent stretch of " << longest / 8.0 << " s";
+        EXPECT_GT(moving, int(end) / 5) << "the level hardly changes: no rhythm";
+    }
+}
+
+// The loudest effects must stand out over the music.
+TEST(SoundFiles, LoudEffectsRideAboveTheMusic)
+{
+    int music = 0;
+    for (int t = 0; t < snd::TrackCount; t++) {
+        ASSERT_TRUE(Track(t).ok);
+        music = std::max({music, Peak(Track(t).left), Peak(Track(t).right)});
+    }
+    for (int e : {snd::SoundJikiBaku, snd::SoundBossBaku, snd::SoundTekiBaku2, snd::SoundWarning, snd::SoundExtension}) {
+        SCOPED_TRACE(snd::effectFiles[e]);
+        assets::Wav w = assets::ReadWav(assets::Slurp(SoundPath(snd::effectFiles[e], ".wav")));
+        ASSERT_TRUE(w.ok);
+        EXPECT_GT(Peak(w.samples), music * 14 / 10);
+    }
+}
+
+TEST(SoundFiles, DecoderRefusesSomethingThatIsNotAnMp3)
+{
+    std::string text(5000, ' ');
+    for (size_t i = 0; i < text.size(); i++) text[i] = char('a' + i % 26);
+    assets::Pcm p = assets::DecodeMp3(std::vector<uint8_t>(text.begin(), text.end()));
+    EXPECT_FALSE(p.ok);
+    EXPECT_TRUE(p.left.empty());
+}
+
+}  // namespace
