@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -146,6 +147,54 @@ bool WriteWav(const std::string& path, int samples, const std::function<int16_t(
         f.write(reinterpret_cast<const char*>(&s), 2);
     }
     return static_cast<bool>(f);
+}
+
+bool WriteMp3(const std::string& path, int samples, const std::function<int16_t(int)>& sample, std::string& why)
+{
+    void* lib = dlopen("libmp3lame.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        why = "no libmp3lame.so.0 to encode MP3 fixtures";
+        return false;
+    }
+    using Init = void* (*)();
+    using SetInt = int (*)(void*, int);
+    using Params = int (*)(void*);
+    using Encode = int (*)(void*, const short*, const short*, int, unsigned char*, int);
+    using Flush = int (*)(void*, unsigned char*, int);
+    using Close = int (*)(void*);
+    const auto init = reinterpret_cast<Init>(dlsym(lib, "lame_init"));
+    const auto rate = reinterpret_cast<SetInt>(dlsym(lib, "lame_set_in_samplerate"));
+    const auto outRate = reinterpret_cast<SetInt>(dlsym(lib, "lame_set_out_samplerate"));
+    const auto channels = reinterpret_cast<SetInt>(dlsym(lib, "lame_set_num_channels"));
+    const auto mode = reinterpret_cast<SetInt>(dlsym(lib, "lame_set_mode"));
+    const auto params = reinterpret_cast<Params>(dlsym(lib, "lame_init_params"));
+    const auto encode = reinterpret_cast<Encode>(dlsym(lib, "lame_encode_buffer"));
+    const auto flush = reinterpret_cast<Flush>(dlsym(lib, "lame_encode_flush"));
+    const auto close = reinterpret_cast<Close>(dlsym(lib, "lame_close"));
+    if (!init || !rate || !outRate || !channels || !mode || !params || !encode || !flush || !close) {
+        why = "libmp3lame lacks its encoding calls";
+        dlclose(lib);
+        return false;
+    }
+    void* lame = init();
+    rate(lame, 48000);
+    outRate(lame, 48000);
+    channels(lame, 1);
+    mode(lame, 3);  // mono
+    params(lame);
+    std::vector<short> pcm(static_cast<size_t>(samples));
+    for (int i = 0; i < samples; i++) pcm[static_cast<size_t>(i)] = sample(i);
+    std::vector<unsigned char> out(static_cast<size_t>(samples) * 5 / 4 + 7200 + 16384);
+    int n = encode(lame, pcm.data(), pcm.data(), samples, out.data(), static_cast<int>(out.size()));
+    if (n >= 0) n += flush(lame, out.data() + n, static_cast<int>(out.size()) - n);
+    close(lame);
+    dlclose(lib);
+    if (n <= 0) {
+        why = "libmp3lame failed to encode";
+        return false;
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), n);
+    return true;
 }
 
 int Shell(const std::string& command)

@@ -44,5 +44,9 @@ uint32_t BlockColour(int u, int v, int block);
 // A 16-bit mono 48 kHz WAV whose samples are given by index.
 bool WriteWav(const std::string& path, int samples, const std::function<int16_t(int)>& sample);
 
+// The same as an MP3 (through libmp3lame, loaded at run time). False with
+// a reason when the encoder is not on the machine.
+bool WriteMp3(const std::string& path, int samples, const std::function<int16_t(int)>& sample, std::string& why);
+
 // Runs a shell command, returning its exit status (-1 when it could not run).
 int Shell(const std::string& command);
