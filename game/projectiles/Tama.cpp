@@ -37,6 +37,7 @@ void TAMA::Set(PLANIX p, PLANIX v, int aim, int kind, int color)
     centerX[slot] = family.centerX;
     centerY[slot] = family.centerY;
     radius[slot] = family.radius;
+    angle[slot] = velocity[slot].GetAngle();
     active[slot] = true;
 }
 
@@ -53,7 +54,7 @@ void TAMA::Action()
         position[i] += velocity[i];
         // The member array hides the global sprite drawer of the same name.
         ::texture.Draw(tex::TamaFamily + texture[i], position[i].x - centerX[i], position[i].y - centerY[i],
-                     centerX[i], centerY[i], velocity[i].GetAngle());
+                     centerX[i], centerY[i], angle[i]);
         // A bullet that has just left is still tested at its outside position.
         if (!position[i].InnerDecision()) active[i] = false;
         if (!jiki.invincible && jiki.position.HitDecision(position[i], radius[i])) jiki.Damaged();

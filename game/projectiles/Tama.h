@@ -35,6 +35,7 @@ public:
     double centerX[Count];
     double centerY[Count];
     double radius[Count];
+    double angle[Count];     // drawing angle: the velocity's, fixed with it at spawn
 
     TAMA();
     // aim 0 flies with velocity as given; aim 1 flies at the ship with the
