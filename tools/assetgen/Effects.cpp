@@ -7,13 +7,20 @@ namespace gen {
 
 namespace {
 
-// Six frames of one blast: a white flash, a growing fireball, then a
-// breaking shell of embers and smoke that thins out to nothing.
+// Six frames of one blast: a white flash, a fireball that swells, then a
+// shell of burning smoke that rolls outward, darkens and breaks up.
+Col HeatColour(float heat)
+{
+    if (heat > 0.95f) return Hex(0xfffff0);
+    if (heat > 0.72f) return Mix(Hex(0xffe070), Hex(0xfffff0), (heat - 0.72f) / 0.23f);
+    if (heat > 0.48f) return Mix(Hex(0xff8a24), Hex(0xffe070), (heat - 0.48f) / 0.24f);
+    if (heat > 0.26f) return Mix(Hex(0xc8321c), Hex(0xff8a24), (heat - 0.26f) / 0.22f);
+    return Mix(Hex(0x6a2420), Hex(0xc8321c), heat / 0.26f);
+}
+
 Image Explosion(int k)
 {
-    const float R[6] = {11, 17, 22.5f, 26, 28.5f, 29.5f};
-    const float fade[6] = {-0.25f, 0.0f, 0.12f, 0.32f, 0.52f, 0.7f};
-    const float thin[6] = {0, 0, 0.0f, 0.25f, 0.45f, 0.62f};
+    const float R[6] = {12, 18, 23, 26.5f, 28.5f, 29.5f};
     Image img(60, 60);
     const float cx = 29.5f, cy = 29.5f;
     for (int y = 0; y < 60; y++)
@@ -21,35 +28,39 @@ Image Explosion(int k)
             float dx = float(x) - cx, dy = float(y) - cy;
             float r = std::sqrt(dx * dx + dy * dy);
             if (r > R[k]) continue;
-            float n = Fbm(float(x) / 7.0f + float(k) * 0.35f, float(y) / 7.0f - float(k) * 0.2f, 77, 4);
-            float heat = (1.0f - r / R[k]) * 1.35f + (n - 0.5f) * 1.1f - fade[k];
-            if (k >= 3) heat -= Smooth(0.0f, 0.55f, 1.0f - r / R[k]) * 0.35f * float(k - 2);  // hollow heart
-            if (heat <= 0) continue;
-            float n2 = Noise(float(x) / 2.5f, float(y) / 2.5f, 91 + uint32_t(k));
-            if (n2 < thin[k]) continue;
+            float u = r / R[k];
+            float n = Fbm(float(x) / 7.0f + float(k) * 0.3f, float(y) / 7.0f - float(k) * 0.2f, 77, 4);
+            float fine = Noise(float(x) / 2.2f, float(y) / 2.2f, 91 + uint32_t(k));
             Col c;
-            if (heat > 0.95f)
-                c = Hex(0xfffff0);
-            else if (heat > 0.72f)
-                c = Mix(Hex(0xffe070), Hex(0xfffff0), (heat - 0.72f) / 0.23f);
-            else if (heat > 0.48f)
-                c = Mix(Hex(0xff8a24), Hex(0xffe070), (heat - 0.48f) / 0.24f);
-            else if (heat > 0.26f)
-                c = Mix(Hex(0xc8321c), Hex(0xff8a24), (heat - 0.26f) / 0.22f);
-            else
-                c = Mix(Mix(Hex(0x5a2a30), Hex(0x3a2c38), float(k) / 5.0f), Hex(0xc8321c), heat / 0.26f);
+            if (k < 3) {
+                const float fade[3] = {-0.35f, -0.1f, 0.05f};
+                float heat = (1.0f - u) * 1.4f + (n - 0.5f) * 0.9f - fade[k];
+                if (heat <= 0) continue;
+                c = HeatColour(heat);
+            } else {
+                // a rolling shell of smoke, thinning frame by frame
+                const float ring[3] = {0.5f, 0.64f, 0.74f}, base[3] = {0.62f, 0.4f, 0.28f};
+                const int f = k - 3;
+                float density = (n - 0.5f) * 1.8f - std::fabs(u - ring[f]) * 1.2f + base[f] - 0.2f +
+                                (fine - 0.5f) * 0.3f - Smooth(0.8f, 1.0f, u) * 0.4f;
+                if (density <= 0.0f) continue;
+                const Col smoke[3] = {Hex(0x8a3424), Hex(0x5a2a2c), Hex(0x3e3040)};
+                const Col fire[3] = {Hex(0xff9a30), Hex(0xe0502a), Hex(0x8a3a30)};
+                c = Mix(smoke[f], fire[f], Clamp01(density * 2.2f));
+                if (fine > 0.86f - 0.05f * float(f)) c = Mix(c, Hex(0xffd070), 0.8f - 0.2f * float(f));
+            }
             img.set(x, y, ToRgb(c));
         }
     // flying embers
     Rng rng(500);
-    for (int i = 0; i < 18; i++) {
-        float a = rng.Range(0, 6.2831853f), speed = rng.Range(0.55f, 1.0f);
-        float r = (6.0f + float(k) * 5.0f) * speed + 4;
+    for (int i = 0; i < 22; i++) {
+        float a = rng.Range(0, 6.2831853f), speed = rng.Range(0.5f, 1.0f);
+        float r = (6.0f + float(k) * 5.0f) * speed + 5;
         if (k == 0 || r > 29) continue;
         int x = int(cx + std::cos(a) * r), y = int(cy + std::sin(a) * r);
-        Rgb hot = k < 4 ? Rgb{255, 240, 170} : Rgb{255, 140, 60};
+        Rgb hot = k < 4 ? Rgb{255, 240, 170} : Rgb{255, 150, 70};
         img.set(x, y, hot);
-        if (k < 3) img.set(x + 1, y, Rgb{255, 170, 60});
+        if (k < 4) img.set(x + 1, y, Rgb{255, 170, 60});
     }
     // the first frame's flash rays
     if (k == 0) {
@@ -57,8 +68,8 @@ Image Explosion(int k)
         for (int i = 0; i < 8; i++) {
             float a = float(i) * 0.785398f + 0.2f;
             V2 d{std::cos(a), std::sin(a)};
-            float len = i % 2 ? 15.0f : 20.0f;
-            c.Fill(Poly({V2{cx, cy} + V2{-d.y, d.x} * 2.2f, V2{cx, cy} + d * len, V2{cx, cy} - V2{-d.y, d.x} * 2.2f}),
+            float len = i % 2 ? 17.0f : 23.0f;
+            c.Fill(Poly({V2{cx, cy} + V2{-d.y, d.x} * 2.4f, V2{cx, cy} + d * len, V2{cx, cy} - V2{-d.y, d.x} * 2.4f}),
                    Solid(Hex(0xfff4c0)));
         }
         Image rays = c.Resolve();

@@ -212,7 +212,7 @@ std::vector<float> Render(const Song& s, float peak)
     Reverb(b.verb, b.l, b.r, s.reverbSize);
     float top = 0;
     for (size_t i = 0; i < n; i++) top = std::max({top, std::fabs(b.l[i]), std::fabs(b.r[i])});
-    const float k = top > 0 ? peak / top : 0;
+    const float k = peak <= 0 ? 1.0f : (top > 0 ? peak / top : 0);  // peak <= 0: raw levels
     std::vector<float> out(2 * n);
     const size_t fade = size_t(1.5f * R);
     for (size_t i = 0; i < n; i++) {

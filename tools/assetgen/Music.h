@@ -38,7 +38,7 @@ struct Song {
     float reverbSize = 0.82f;
 };
 
-// Interleaved stereo at kRate, peak-normalised to `peak`.
+// Interleaved stereo at kRate, peak-normalised to `peak` (raw when peak <= 0).
 std::vector<float> Render(const Song& s, float peak);
 
 // The six tracks, by index of the sound table.

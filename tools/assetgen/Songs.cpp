@@ -221,10 +221,10 @@ void Expect(double got, double want, const char* what)
 
 void Kit(Song& s, float level)
 {
-    s.patch[kKick] = {.gain = 0.95f * level, .reverb = 0.03f};
+    s.patch[kKick] = {.gain = 0.78f * level, .reverb = 0.03f};
     s.patch[kSnare] = {.gain = 0.55f * level, .pan = 0.05f, .reverb = 0.22f};
-    s.patch[kHat] = {.gain = 0.22f * level, .pan = 0.3f, .reverb = 0.05f};
-    s.patch[kOpenHat] = {.gain = 0.2f * level, .pan = 0.3f, .reverb = 0.08f};
+    s.patch[kHat] = {.gain = 0.3f * level, .pan = 0.3f, .reverb = 0.05f};
+    s.patch[kOpenHat] = {.gain = 0.26f * level, .pan = 0.3f, .reverb = 0.08f};
     s.patch[kCrash] = {.gain = 0.28f * level, .pan = -0.25f, .reverb = 0.2f};
     s.patch[kTom] = {.gain = 0.6f * level, .pan = -0.1f, .reverb = 0.2f};
 }
@@ -252,7 +252,7 @@ Patch LeadPulse(float gain, float pan = 0)
 Patch PadSaw(float gain, float cutoff = 1800)
 {
     return {.wave = kSuperSaw, .a = 0.35f, .d = 0.6f, .s = 0.8f, .r = 0.7f, .cutoff = cutoff, .envAmount = 300,
-            .q = 0.8f, .filterDecay = 1.0f, .detune = 14, .gain = gain, .reverb = 0.45f};
+            .q = 0.8f, .filterDecay = 1.0f, .detune = 14, .gain = gain * 1.6f, .reverb = 0.45f};
 }
 
 Patch Pluck(float gain, float pan)
@@ -434,8 +434,8 @@ Song Stage3()
     s.patch[kLead] = LeadSquare(0.2f);
     s.patch[kLead].cutoff = 1800;
     s.patch[kLead2] = LeadPulse(0.14f, -0.25f);
-    s.patch[kBass] = SynthBass(300, 0.5f);
-    s.patch[kBass].q = 2.4f;
+    s.patch[kBass] = SynthBass(380, 0.46f);
+    s.patch[kBass].q = 2.2f;
     s.patch[kPad] = PadSaw(0.05f, 1200);
     s.patch[kArp] = Pluck(0.1f, 0.3f);
     s.patch[kArp].wave = kSaw;
@@ -452,34 +452,34 @@ Song Stage3()
     for (int cycle = 0; cycle < 3; cycle++) {
         b.key = cycle == 2 ? 1 : 0;
         b.Pad(A, 3, 0.55f);
-        b.Bass(A, "R..R..R.R..R..O.", 1, 0.95f);
+        b.Bass(A, "R..R..R.R..R..O.", 2, 0.95f);
         b.Drums(8, "X..x......x.....", "", "x...x...x...x...", 0.8f, true, cycle == 0);
         b.Arp(A, "0.0.1.0.2.0.1.0.", 4, 0.5f);
         b.t += 32;
         for (int pass = 0; pass < 2; pass++) {
             b.Pad(A, 3, 0.5f);
-            b.Bass(A, "R..R..R.R..R..O.", 1, 1.0f);
+            b.Bass(A, "R..R..R.R..R..O.", 2, 1.0f);
             b.Arp(A, "0102010201020103", 4, 0.45f);
             Expect(b.Melody(MA, pass ? kLead2 : kLead), 32, "stage3 A");
             if (pass) b.Melody(MA, kLead, 0.5f, -12);
             Beat(b, 8, grind, 1.0f);
             b.t += 32;
             b.Pad(B, 4, 0.6f);
-            b.Bass(B, "R.R.R.R.R.R.R.RO", 1, 1.0f);
+            b.Bass(B, "R.R.R.R.R.R.R.RO", 2, 1.0f);
             b.Arp(B, "0123012301230123", 4, 0.4f);
             Expect(b.Melody(MB, kLead), 32, "stage3 B");
             Beat(b, 8, kDrive, 1.0f);
             b.t += 32;
         }
         b.Pad(C, 3, 0.75f);
-        b.Bass(C, "R-------R---F---", 1, 0.85f);
+        b.Bass(C, "R-------R---F---", 2, 0.85f);
         Expect(b.Melody(MC, kBell, 0.9f), 32, "stage3 C");
         Beat(b, 8, kHalf, 0.8f);
         b.t += 32;
     }
     b.key = 1;
     b.Pad(Prog("Cm Cm"), 3, 0.8f);
-    b.Bass(Prog("Cm Cm"), "R---------------", 1, 0.9f);
+    b.Bass(Prog("Cm Cm"), "R---------------", 2, 0.9f);
     b.Melody("C5/32", kLead, 0.7f);
     b.Drums(1, "X...............", "X...............", "", 1.0f, false, true);
     return s;
