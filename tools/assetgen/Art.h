@@ -44,8 +44,17 @@ void Exhaust(Canvas& c, V2 at, V2 dir, float len, float r, Col hot, Col cool);
 void Seam(Canvas& c, V2 a, V2 b, float width = 0.6f, float alpha = 0.55f);
 void Rivet(Canvas& c, V2 at, float r = 0.8f);
 // Armour: a lit hull paint cut into plates of a grid, each plate its own
-// shade, with dark seams and lit seam edges.
+// shade, with dark seams and lit seam edges. Within a LitSpan the plates
+// also darken across the craft away from the light.
 Paint Plated(Col base, float gx, float gy, uint32_t seed, V2 light, float bevel = 2.5f);
+struct LitSpan {
+    explicit LitSpan(const Canvas& c);
+    ~LitSpan();
+};
+// A sunken panel: darker, lit on its far edges.
+void Inset(Canvas& c, ShapeP s, Col base, V2 light);
+// A row of small lit ports from `a`, `n` of them `step` apart.
+void Windows(Canvas& c, V2 a, V2 step, int n, Col glow, V2 size = {2.0f, 1.5f});
 // Small raised boxes scattered over painted hull inside `area`.
 void Greebles(Canvas& c, Box area, int count, uint32_t seed, Col base, V2 light);
 // A grille of dark slits across the rectangle, slits along x when `alongX`.

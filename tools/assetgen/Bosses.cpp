@@ -23,7 +23,7 @@ Image Boss1()
 {
     const Col hull = Hex(0x4e5668), trim = Hex(0xb82434), glow = pal::kEnemyGlow, beam = Hex(0xff60f0);
     Canvas c(420, 126);
-    for (float x : {176.0f, 244.0f}) Exhaust(c, {x, 8}, {0, -1}, 7, 6, Hex(0xfff0c0), Hex(0xff6020));
+    LitSpan span(c);
     // the wing, its tips hanging down to the emitters
     std::vector<V2> wing = {{0.5f, 34}, {60, 14}, {150, 4}, {270, 4}, {360, 14}, {419.5f, 34}, {418, 92}, {410, 104},
                             {398, 104}, {382, 80}, {290, 84}, {262, 108}, {158, 108}, {130, 84}, {38, 80}, {22, 104},
@@ -34,8 +34,6 @@ Image Boss1()
         auto X = [&](float dx) { return cx + s * dx; };
         c.Fill(Poly({{X(205), 36}, {X(150), 20}, {X(60), 12}, {X(60), 18}, {X(150), 26}, {X(205), 42}}), Solid(trim),
                Clip::OverSeen);
-        Vent(c, {std::min(X(180), X(130)), 58, std::max(X(180), X(130)), 74}, true);
-        Vent(c, {std::min(X(92), X(64)), 60, std::max(X(92), X(64)), 76}, false, 3);
         Conduit(c, {X(62), 84}, {X(160), 88}, 1.2f, glow);
         // wing-tip pod with its beam emitter
         float tx = s < 0 ? 14.0f : 404.0f;
@@ -51,8 +49,14 @@ Image Boss1()
     c.Fill(Ring({210, 52}, 15, 18), Metal(Hex(0x9aa2b4), 2, kLt));
     c.Fill(RoundRect(196, 94, 224, 112, 4), Metal(Scale(hull, 0.9f), 2, kLt));
     Barrel(c, {210, 100}, {210, 118.5f}, 6.5f, Hex(0xa8b0c0), beam);
-    Greebles(c, {140, 88, 280, 104}, 16, 109, hull, kLt);
-    Greebles(c, {40, 20, 380, 40}, 26, 110, hull, kLt);
+    for (float sgn : {-1.0f, 1.0f}) {
+        auto X = [&](float dx) { return 210 + sgn * dx; };
+        Inset(c, RoundRect(std::min(X(196), X(140)), 56, std::max(X(196), X(140)), 78, 3), hull, kLt);
+        Vent(c, {std::min(X(192), X(144)), 60, std::max(X(192), X(144)), 74}, true);
+        Windows(c, {std::min(X(190), X(60)), 33}, {8, 0}, 17, Hex(0xffd890));
+        Inset(c, RoundRect(std::min(X(126), X(84)), 62, std::max(X(126), X(84)), 76, 3), hull, kLt);
+    }
+    Greebles(c, {150, 88, 270, 104}, 10, 109, hull, kLt);
     // the upper row of turrets
     for (float x : {102.0f, 158.0f, 260.0f, 317.0f}) Turret(c, {x, 48}, 11, {x, 62}, 3.4f, Hex(0x8a94aa), glow, kLt);
     for (float x : {60.0f, 360.0f}) Lamp(c, {x, 30}, 3, trim);
@@ -66,12 +70,9 @@ Image Boss2()
 {
     const Col hull = Hex(0x3a4e5e), trim = Hex(0xffa030), glow = Hex(0xffb040), cold = Hex(0x40e0ff);
     Canvas c(400, 300);
-    for (float x : {170.0f, 230.0f}) Exhaust(c, {x, 10}, {0, -1}, 9, 7, Hex(0xf0ffff), Hex(0x40a0ff));
+    LitSpan span(c);
     for (float s : {-1.0f, 1.0f}) {
         auto X = [&](float dx) { return 200 + s * dx; };
-        // struts to the arms
-        c.Fill(Poly({{X(110), 120}, {X(160), 110}, {X(160), 170}, {X(110), 180}}), Plated(Scale(hull, 0.8f), 12, 12, 201, kLt));
-        c.Fill(Poly({{X(120), 220}, {X(160), 200}, {X(160), 232}, {X(120), 250}}), Plated(Scale(hull, 0.8f), 12, 12, 202, kLt));
         // the arm
         std::vector<V2> arm = {{X(180), 96}, {X(130), 96}, {X(116), 140}, {X(120), 280}, {X(140), 299.5f},
                                {X(174), 299.5f}, {X(194), 280}, {X(196), 140}};
@@ -81,6 +82,12 @@ Image Boss2()
         Turret(c, {X(157), 132}, 13, {X(157), 148}, 4, Hex(0x8a94aa), glow, kLt);
         c.Fill(RoundRect(X(157) - 12, 268, X(157) + 12, 296, 5), Metal(Scale(hull, 1.2f), 2.5f, kLt));
         Barrel(c, {X(157), 276}, {X(157), 299.8f}, 5.5f, Hex(0xa8b0c0), glow);
+        // struts from the arm into the body
+        for (float y : {150.0f, 226.0f}) {
+            c.Fill(RoundRect(std::min(X(124), X(96)), y - 9, std::max(X(124), X(96)), y + 9, 3),
+                   Metal(Scale(hull, 0.75f), 2, kLt));
+            Vent(c, {std::min(X(122), X(98)), y - 6, std::max(X(122), X(98)), y + 6}, false, 3);
+        }
     }
     std::vector<V2> body = {{120, 4}, {280, 4}, {312, 40}, {300, 220}, {268, 272}, {132, 272}, {100, 220}, {88, 40}};
     c.Fill(Poly(body), Plated(Scale(hull, 1.1f), 16, 14, 211, kLt, 3.5f));
@@ -93,8 +100,13 @@ Image Boss2()
         Turret(c, {x, 144}, 14, {x, 160}, 4.2f, Hex(0x8a94aa), glow, kLt);
         Turret(c, {x, 248}, 14, {x, 264}, 4.2f, Hex(0x8a94aa), glow, kLt);
     }
-    Greebles(c, {100, 100, 300, 130}, 24, 221, hull, kLt);
-    Greebles(c, {110, 232, 290, 268}, 18, 222, hull, kLt);
+    for (float y : {112.0f, 122.0f}) Windows(c, {112, y}, {8, 0}, 23, Hex(0xffd890));
+    Inset(c, RoundRect(120, 160, 190, 176, 3), hull, kLt);
+    Inset(c, RoundRect(210, 160, 280, 176, 3), hull, kLt);
+    Inset(c, RoundRect(176, 236, 224, 266, 4), hull, kLt);
+    Vent(c, {180, 240, 220, 262}, true, 3);
+    for (float s2 : {-1.0f, 1.0f}) Windows(c, {200 + s2 * 157 - 1, 240}, {0, 6}, 4, Hex(0x9ae8ff), {2, 2});
+    Greebles(c, {110, 232, 290, 268}, 10, 222, hull, kLt);
     Vent(c, {176, 104, 224, 136}, true, 3);
     return Finish(c);
 }
@@ -105,6 +117,7 @@ Image Boss3()
 {
     const Col hull = Hex(0x48445e), trim = Hex(0x9a60ff), glow = Hex(0x60e0ff);
     Canvas c(399, 274);
+    LitSpan span(c);
     const V2 o{199, 135};
     const V2 pods[6] = {{62, 9}, {336, 9}, {2, 136}, {396, 136}, {59, 264}, {339, 264}};
     for (V2 p : pods) {
@@ -132,6 +145,13 @@ Image Boss3()
     // the prong that drops black holes
     c.Fill(Poly({{176, 226}, {222, 226}, {212, 262}, {199, 270}, {186, 262}}), Plated(Scale(hull, 1.1f), 8, 8, 311, kLt, 2.5f));
     Lamp(c, {199, 258}, 6, trim);
+    for (int i = 0; i < 48; i++) {
+        float a = float(i) * 0.1309f;
+        V2 d{std::cos(a), std::sin(a) * 0.75f};
+        if (i % 4 == 0) continue;
+        c.Fill(Circle(o + d * 100, 1.2f), Hex(0xffd890), Clip::OverSeen);
+    }
+    Inset(c, Ellipse(o, 62, 50), hull, kLt);
     // the core
     c.Fill(Circle(o, 42), Metal(Scale(hull, 0.7f), 5, kLt));
     c.Fill(Ring(o, 34, 40), Metal(Hex(0x9aa2b4), 3, kLt));
@@ -142,8 +162,6 @@ Image Boss3()
         Col k = Mix(Hex(0x1a2a6a), Hex(0x40c8ff), Smooth(4, 30, r) * (0.6f + 0.4f * petals));
         return Mix(Hex(0xe8ffff), k, Smooth(2, 12, r));
     });
-    Greebles(c, {120, 60, 280, 90}, 20, 321, hull, kLt);
-    Greebles(c, {120, 180, 280, 210}, 20, 322, hull, kLt);
     return Finish(c);
 }
 
@@ -153,7 +171,7 @@ Image Boss4()
 {
     const Col hull = Hex(0x4e1c28), gold = Hex(0xd0a040), glow = Hex(0xff3040), hot = Hex(0xffa040);
     Canvas c(400, 236);
-    for (float x : {160.0f, 240.0f}) Exhaust(c, {x, 10}, {0, -1}, 9, 7, Hex(0xfff0c0), Hex(0xff3020));
+    LitSpan span(c);
     std::vector<V2> half = {{200, 2}, {160, 2}, {120, 28}, {60, 52}, {10, 86}, {1, 130}, {8, 168}, {28, 150},
                             {40, 176}, {70, 160}, {118, 178}, {150, 212}, {176, 232}, {200, 232}};
     c.Fill(Poly(SymmetricX(half, 200)), Plated(hull, 16, 14, 401, kLt, 3.5f));
@@ -183,8 +201,12 @@ Image Boss4()
     // bottom cannon
     c.Fill(RoundRect(182, 176, 218, 220, 6), Metal(Scale(hull, 1.3f), 2.5f, kLt));
     Barrel(c, {200, 186}, {200, 225.5f}, 7, Hex(0xb0a48a), hot);
-    Greebles(c, {130, 176, 270, 200}, 16, 421, hull, kLt);
-    Greebles(c, {60, 60, 340, 84}, 26, 422, hull, kLt);
+    for (float sgn : {-1.0f, 1.0f}) {
+        auto X = [&](float dx) { return 200 + sgn * dx; };
+        Windows(c, {std::min(X(150), X(70)), 62}, {8, 0}, 11, Hex(0xffb070));
+        Inset(c, RoundRect(std::min(X(176), X(126)), 180, std::max(X(176), X(126)), 196, 3), hull, kLt);
+    }
+    Greebles(c, {130, 176, 270, 200}, 8, 421, hull, kLt);
     for (float x : {150.0f, 250.0f}) Lamp(c, {x, 150}, 4, hot);
     return Finish(c);
 }
@@ -194,6 +216,7 @@ Image Option4()
 {
     const Col hull = Hex(0x5a2030), gold = Hex(0xd0a040), glow = Hex(0xff3040);
     Canvas c(50, 57);
+    LitSpan span(c);
     c.Fill(Poly({{4, 6}, {20, 12}, {20, 46}, {4, 52}, {10, 29}}), Metal(gold, 1.8f, kLt));
     Barrel(c, {30, 29}, {49.5f, 29}, 4, Hex(0xb0a48a), glow);
     c.Fill(Circle({25, 28}, 15), Plated(hull, 8, 8, 431, kLt, 2.5f));

@@ -23,6 +23,7 @@ Image Finish(Canvas& c)
 Image Diver(bool carrier)
 {
     Canvas c(50, 67);
+    LitSpan span(c);
     const uint32_t wing = carrier ? 0xc89a2c : 0x9a2434;
     Exhaust(c, {9, 26}, {-1, 0}, 8.5f, 2.6f, Hex(0xffe8a0), Hex(0xff5020));
     Exhaust(c, {9, 40}, {-1, 0}, 8.5f, 2.6f, Hex(0xffe8a0), Hex(0xff5020));
@@ -48,6 +49,7 @@ Image Diver(bool carrier)
 Image Stopper()
 {
     Canvas c(50, 52);
+    LitSpan span(c);
     Exhaust(c, {8, 21}, {-1, 0}, 6, 2.2f, Hex(0xfff0b0), Hex(0xff6020));
     Exhaust(c, {8, 31}, {-1, 0}, 6, 2.2f, Hex(0xfff0b0), Hex(0xff6020));
     c.Fill(Poly({{1, 1}, {12, 3}, {37, 21}, {37, 31}, {12, 49}, {1, 51}, {9, 26}}), Hull(0x4e7040));
@@ -65,6 +67,7 @@ Image Stopper()
 Image Dart(bool carrier)
 {
     Canvas c(59, 28);
+    LitSpan span(c);
     Exhaust(c, {6, 14}, {-1, 0}, 5.5f, 3.6f, Hex(0xfff0b0), Hex(0xff5020));
     const uint32_t fin = carrier ? 0xc89a2c : 0x6a7080;
     c.Fill(Poly({{5, 0.5f}, {12, 0.5f}, {26, 10}, {26, 18}, {12, 27.5f}, {5, 27.5f}, {9, 14}}), Hull(fin));
@@ -83,6 +86,7 @@ Image Dart(bool carrier)
 Image Carrier4()
 {
     Canvas c(54, 60);
+    LitSpan span(c);
     Exhaust(c, {6, 20}, {-1, 0}, 5, 3, Hex(0xfff0b0), Hex(0xff6020));
     Exhaust(c, {6, 40}, {-1, 0}, 5, 3, Hex(0xfff0b0), Hex(0xff6020));
     // missiles in their racks
@@ -109,6 +113,7 @@ Image Carrier4()
 Image Gunship()
 {
     Canvas c(70, 64);
+    LitSpan span(c);
     Exhaust(c, {7, 22}, {-1, 0}, 6, 3.4f, Hex(0xfff0ff), Hex(0xd040ff));
     Exhaust(c, {7, 42}, {-1, 0}, 6, 3.4f, Hex(0xfff0ff), Hex(0xd040ff));
     c.Fill(Poly({{4, 2}, {22, 2}, {40, 14}, {40, 50}, {22, 62}, {4, 62}, {12, 44}, {12, 20}}), Hull(0x4a2a5e));
@@ -130,6 +135,7 @@ Image Gunship()
 Image Mine(bool carrier)
 {
     Canvas c(50, 50);
+    LitSpan span(c);
     const V2 o{25, 25};
     const uint32_t shell = carrier ? 0xb08a2a : 0x545a6a;
     for (int i = 0; i < 8; i++) {
@@ -152,6 +158,7 @@ Image Mine(bool carrier)
 Image Saucer(bool carrier)
 {
     Canvas c(59, 46);
+    LitSpan span(c);
     const V2 o{29, 23};
     const uint32_t skin = carrier ? 0xb88e2a : 0x2a6a72;
     c.Fill(Poly({{40, 13}, {58.5f, 23}, {40, 33}}), Hull(0x5a6070, 1.4f));

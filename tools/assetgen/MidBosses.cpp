@@ -25,6 +25,7 @@ Image Gunship1(bool gold)
     Livery L = gold ? Livery{Hex(0x9a7e3a), Hex(0x50ff90), Hex(0xffd040)} : Livery{Hex(0x505a6e), Hex(0xd02838), pal::kEnemyGlow};
     const V2 lt = kLightSide;
     Canvas c(106, 150);
+    LitSpan span(c);
     for (float y : {58.0f, 75.0f, 92.0f}) Exhaust(c, {8, y}, {-1, 0}, 7.5f, 4.5f, Hex(0xfff0b0), Hex(0xff5020));
     std::vector<V2> wing = {{8, 3}, {38, 1}, {62, 28}, {64, 60}, {20, 62}, {6, 40}};
     c.Fill(Poly(wing), Plated(L.hull, 14, 12, 3, lt));
@@ -57,6 +58,7 @@ Image Cruiser2()
     const V2 lt = kLightSide;
     const Col hull = Hex(0x3e5a52), trim = Hex(0xff8a30), glow = pal::kEnemyGlow;
     Canvas c(119, 126);
+    LitSpan span(c);
     Exhaust(c, {8, 50}, {-1, 0}, 7.5f, 5, Hex(0xfff0b0), Hex(0xff6020));
     Exhaust(c, {8, 76}, {-1, 0}, 7.5f, 5, Hex(0xfff0b0), Hex(0xff6020));
     for (float y : {35.0f, 92.0f}) {
@@ -82,6 +84,7 @@ Image Claw3(bool gold)
     const V2 lt = kLightSide;
     Livery L = gold ? Livery{Hex(0x9a7a30), Hex(0x50ff90), Hex(0xffe060)} : Livery{Hex(0x3e2e5a), Hex(0xe050ff), Hex(0xff60f0)};
     Canvas c(135, 149);
+    LitSpan span(c);
     Exhaust(c, {8, 64}, {-1, 0}, 7.5f, 4.5f, Hex(0xfff0ff), Hex(0xc040ff));
     Exhaust(c, {8, 85}, {-1, 0}, 7.5f, 4.5f, Hex(0xfff0ff), Hex(0xc040ff));
     std::vector<V2> claw = {{20, 62}, {38, 22}, {98, 3}, {133, 6}, {133, 14}, {104, 19}, {72, 44}, {62, 66}};
@@ -110,7 +113,7 @@ Image Carrier4(bool gold)
     const V2 lt = kLightUp;
     Livery L = gold ? Livery{Hex(0x9a7e36), Hex(0x50ff90), Hex(0xffd040)} : Livery{Hex(0x3e5a78), Hex(0x40e0ff), Hex(0xffa040)};
     Canvas c(171, 110);
-    for (float x : {60.0f, 111.0f}) Exhaust(c, {x, 10}, {0, -1}, 8, 4.5f, Hex(0xf0ffff), Hex(0x40a0ff));
+    LitSpan span(c);
     std::vector<V2> half = {{85.5f, 14}, {40, 20}, {8, 44}, {1, 62}, {4, 78}, {14, 78}, {24, 92}, {30, 108}, {38, 92},
                             {62, 84}, {85.5f, 88}};
     c.Fill(Poly(SymmetricX(half, 85.5f)), Plated(L.hull, 14, 12, 51, lt));
@@ -138,6 +141,7 @@ Image Fortress5(bool gold)
     const V2 lt = kLightUp;
     Livery L = gold ? Livery{Hex(0x9a7a34), Hex(0x50ff90), Hex(0xffd040)} : Livery{Hex(0x4a2a50), Hex(0xff50a0), Hex(0xff70c0)};
     Canvas c(123, 124);
+    LitSpan span(c);
     const V2 pods[4] = {{21, 24}, {103, 24}, {18, 106}, {106, 106}};
     for (V2 p : pods) c.Fill(Capsule({61.5f, 65}, p, 9), Metal(Scale(L.hull, 0.8f), 2, lt));
     c.Fill(Poly({{34, 14}, {89, 14}, {110, 36}, {110, 92}, {89, 114}, {34, 114}, {13, 92}, {13, 36}}),

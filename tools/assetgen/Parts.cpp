@@ -57,11 +57,22 @@ void Rivet(Canvas& c, V2 at, float r)
     c.Fill(Circle(at + V2{r * 0.4f, r * 0.4f}, r * 0.6f), Col{0.05f, 0.05f, 0.1f, 0.45f}, Clip::OverSeen);
 }
 
+// The span of the craft being painted; each painter runs on one thread.
+static thread_local Box gSpan{0, 0, 0, 0};
+
+LitSpan::LitSpan(const Canvas& c) { gSpan = {0, 0, float(c.w), float(c.h)}; }
+LitSpan::~LitSpan() { gSpan = {0, 0, 0, 0}; }
+
 Paint Plated(Col base, float gx, float gy, uint32_t seed, V2 light, float bevel)
 {
     Paint metal = Metal(base, bevel, light, 0.04f);
+    const Box span = gSpan;
+    const V2 mid{(span.x0 + span.x1) / 2, (span.y0 + span.y1) / 2};
+    const float half = 0.5f * Len(V2{span.x1 - span.x0, span.y1 - span.y0});
+    const V2 L = light * (1.0f / Len(light));
     return [=](const Frag& f) {
         Col c = metal(f);
+        if (half > 0) c = Scale(c, 1.0f - 0.24f * Dot(V2{f.x, f.y} - mid, L) / half);
         float cx = std::floor(f.x / gx), cy = std::floor(f.y / gy);
         uint32_t h = Hash(uint32_t(int(cx) * 73856093) ^ uint32_t(int(cy) * 19349663) ^ seed);
         float tone = 0.88f + 0.22f * float(h & 255) / 255.0f;
@@ -80,8 +91,21 @@ void Greebles(Canvas& c, Box area, int count, uint32_t seed, Col base, V2 light)
     for (int i = 0; i < count; i++) {
         float w = rng.Range(2.0f, 6.0f), h = rng.Range(2.0f, 6.0f);
         float x = rng.Range(area.x0, area.x1 - w), y = rng.Range(area.y0, area.y1 - h);
-        float tone = rng.Range(0.75f, 1.3f);
+        float tone = rng.Range(0.85f, 1.18f);
         c.Fill(Rect(x, y, x + w, y + h), Metal(Scale(base, tone), 0.8f, light, 0.0f), Clip::OverSeen);
+    }
+}
+
+void Inset(Canvas& c, ShapeP s, Col base, V2 light)
+{
+    c.Fill(s, Metal(Scale(base, 0.62f), 1.6f, light * -1.0f, 0.03f), Clip::OverSeen);
+}
+
+void Windows(Canvas& c, V2 a, V2 step, int n, Col glow, V2 size)
+{
+    for (int i = 0; i < n; i++) {
+        V2 p = a + step * float(i);
+        c.Fill(Rect(p.x, p.y, p.x + size.x, p.y + size.y), glow, Clip::OverSeen);
     }
 }
 
