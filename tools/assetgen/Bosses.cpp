@@ -73,6 +73,8 @@ Image Boss2()
     LitSpan span(c);
     for (float s : {-1.0f, 1.0f}) {
         auto X = [&](float dx) { return 200 + s * dx; };
+        // the dark frame behind, between arm and body
+        c.Fill(Rect(std::min(X(126), X(92)), 138, std::max(X(126), X(92)), 238), Metal(Hex(0x1c242e), 1.5f, kLt));
         // the arm
         std::vector<V2> arm = {{X(180), 96}, {X(130), 96}, {X(116), 140}, {X(120), 280}, {X(140), 299.5f},
                                {X(174), 299.5f}, {X(194), 280}, {X(196), 140}};
