@@ -43,12 +43,13 @@ TEST_F(Bosses, DescendThenSwayBetweenTheirBounds)
         double speed;
         int period;
         double left, right;
+        double halfWidth;  // the sprite's top-left corner from the centre
     };
     const Case cases[] = {
-        {1, -63, 116.4, 0.25, 400, 375, 425},
-        {2, -150, 149.4, 0.3, 400, 370, 430},
-        {3, -137, 162.4, 0.15, 800, 370, 430},
-        {4, -118, 121.4, 0.15, 800, 370, 430},
+        {1, -63, 116.4, 0.25, 400, 375, 425, 210},
+        {2, -150, 149.4, 0.3, 400, 370, 430, 200},
+        {3, -137, 162.4, 0.15, 800, 370, 430, 199},
+        {4, -118, 121.4, 0.15, 800, 370, 430, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boss);
@@ -60,10 +61,21 @@ TEST_F(Bosses, DescendThenSwayBetweenTheirBounds)
         EXPECT_EQ(b.position->y, c.startY);
         EXPECT_EQ(*b.hp, b.maxHp);
         for (int f = 1; f < b.entryFrames; f++) {
+            PlatBeginFrame();
             b.action();
             ASSERT_EQ(b.velocity->x, 0);
             ASSERT_EQ(b.velocity->y, 0.6);
         }
+        // Drawn unturned with its top-left corner placed from the centre;
+        // the bottom edge started on the top of the screen.
+        const HeadlessDraw* body = FindDraw(b.sprite);
+        ASSERT_NE(body, nullptr);
+        EXPECT_FLOAT_EQ(body->x, static_cast<float>(b.position->x - c.halfWidth));
+        EXPECT_FLOAT_EQ(body->y, static_cast<float>(b.position->y + c.startY));
+        EXPECT_EQ(body->cx, 0);
+        EXPECT_EQ(body->cy, 0);
+        EXPECT_EQ(body->angle, 0);
+        EXPECT_EQ(body->scale, 1);
         EXPECT_NEAR(b.position->y, c.endY, 1e-9);
         EXPECT_EQ(b.position->x, 400);
         double lo = 400, hi = 400;
@@ -81,6 +93,34 @@ TEST_F(Bosses, DescendThenSwayBetweenTheirBounds)
         EXPECT_NEAR(hi, c.right, 1e-9);
         EXPECT_NEAR(b.position->x, 400, 1e-9);
         EXPECT_NEAR(b.position->y, c.endY, 1e-9);
+    }
+}
+
+// Every mount sits on its point of the sprite, from the sprite's top-left
+// corner; boss 4's from its first attack frame.
+TEST_F(Bosses, MountsSitOnTheirSpritePoints)
+{
+    struct Case {
+        int boss;
+        double halfWidth, halfHeight;
+        std::vector<BossPoint> points;
+    };
+    const Case cases[] = {
+        {1, 210, 63, {{210, 116}, {14, 97}, {404, 97}, {102, 48}, {158, 48}, {260, 48}, {317, 48}}},
+        {2, 200, 150, {{155, 248}, {245, 248}, {155, 144}, {245, 144}, {43, 300}, {357, 300}, {43, 132}, {357, 132}}},
+        {3, 199, 137, {{199, 135}, {199, 259}, {62, 9}, {336, 9}, {2, 136}, {396, 136}, {59, 264}, {339, 264}}},
+        {4, 200, 118, {{200, 224}, {293, 110}, {107, 110}, {385, 130}, {15, 130}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boss);
+        const BossRef b = Boss(c.boss);
+        Descend(b);
+        b.action();
+        for (size_t k = 0; k < c.points.size(); k++) {
+            SCOPED_TRACE(k);
+            EXPECT_NEAR(b.mounts[k].x, b.position->x + c.points[k].x - c.halfWidth, 1e-9);
+            EXPECT_NEAR(b.mounts[k].y, b.position->y + c.points[k].y - c.halfHeight, 1e-9);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "bosses/Boss1.h"
 #include "bosses/Boss2.h"
 #include "bosses/Boss3.h"
+#include "bosses/Boss4.h"
 #include "player/Jiki.h"
 #include "projectiles/BlackHole.h"
 #include "projectiles/Guided.h"
@@ -340,6 +341,72 @@ TEST_F(Patterns, Boss3RingsChainsAndBlackHoles)
         }
     }
     EXPECT_GT(starts.size(), 1u);
+}
+
+// The events that come part-way through their cycle: on their frame the
+// group's last spawn leaves its last mount, with the weapon's own values.
+TEST_F(Patterns, MidCycleEventsLeaveTheirMountsOnTheirFrame)
+{
+    struct Case {
+        const char* what;
+        int boss, difficulty;
+        int32_t hp, c;
+        char pool;  // t bullet, g homing chain, b black hole
+        int mount;
+        double speed;      // homing chains
+        int homingFrames;  // homing chains
+    };
+    const Case cases[] = {
+        {"boss 1 second fan window", 1, 0, 80000, 50, 't', 6, 0, 0},
+        {"boss 2 outer seven-way fans", 2, 1, 270000, 25, 't', 7, 0, 0},
+        {"boss 2 outer seven-way fans", 2, 0, 270000, 40, 't', 7, 0, 0},
+        {"boss 2 outer wide fans, phase 2", 2, 1, 150000, 80, 't', 7, 0, 0},
+        {"boss 2 outer wide fans, phase 2", 2, 0, 150000, 120, 't', 7, 0, 0},
+        {"boss 2 outer wide fans, phase 1", 2, 1, 90000, 70, 't', 7, 0, 0},
+        {"boss 2 outer wide fans, phase 1", 2, 0, 90000, 120, 't', 7, 0, 0},
+        {"boss 2 outer random pair", 2, 1, 30000, 5, 't', 7, 0, 0},
+        {"boss 2 outer random pair", 2, 0, 30000, 10, 't', 7, 0, 0},
+        {"boss 2 outer homing pair", 2, 1, 30000, 120, 'g', 5, 2, 150},
+        {"boss 2 outer homing pair", 2, 0, 30000, 200, 'g', 5, 2, 150},
+        {"boss 3 second chain", 3, 0, 280000, 80, 'g', 7, 3, 150},
+        {"boss 3 second mount ring, phase 2", 3, 0, 160000, 50, 't', 7, 0, 0},
+        {"boss 3 second mount ring, phase 0", 3, 1, 30000, 30, 't', 7, 0, 0},
+        {"boss 4 chain, C div 50 = 1", 4, 1, 180000, 50, 'g', 2, 2, 200},
+        {"boss 4 chain, C div 50 = 3", 4, 0, 180000, 150, 'g', 4, 2, 200},
+        {"boss 4 black hole", 4, 1, 100000, 300, 'b', 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.what << ", difficulty " << k.difficulty);
+        Start(k.boss, k.difficulty);
+        *b.hp = k.hp;
+        At(b.entryFrames + k.c);
+        const PLANIX m = b.mounts[k.mount];
+        PLANIX last(-1, -1);
+        switch (k.pool) {
+        case 't':
+            for (int i : ActiveBullets()) last = tama.position[i];
+            break;
+        case 'g':
+            for (int i = 0; i < GUIDED::Count; i++) {
+                if (!guided.active[i]) continue;
+                last = guided.position[i][0];
+                EXPECT_EQ(guided.speed[i], k.speed);
+                EXPECT_EQ(guided.homingFrames[i], k.homingFrames);
+            }
+            break;
+        default:
+            for (int i = 0; i < BLACKHOLE::Count; i++) {
+                if (!blackHole.active[i]) continue;
+                last = blackHole.position[i];
+                EXPECT_EQ(blackHole.velocity[i].x, 0);
+                EXPECT_EQ(blackHole.velocity[i].y, 1);
+            }
+            break;
+        }
+        EXPECT_EQ(*b.frame - b.entryFrames, k.c);
+        EXPECT_EQ(last.x, m.x);
+        EXPECT_EQ(last.y, m.y);
+    }
 }
 
 }  // namespace
