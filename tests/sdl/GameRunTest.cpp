@@ -1,0 +1,456 @@
+// The real vexo2 on a private Xvfb: the title menu where it belongs, the
+// keyboard driving it into the configuration screen and out through Exit,
+// the log and the saved files afterwards; closing by signal and by focus
+// loss; a second copy; no display at all.
+#include "SdlSupport.h"
+#include "app/TextureTable.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+// After gtest: X11's macros (None, Bool) would trip over its templates.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int ScreenW = 1200, ScreenH = 600;  // the 800x600 picture between two 200-pixel bars
+constexpr int BarX = 200;
+
+// libX11 and libXtst, loaded at run time so the tests link nothing more.
+struct X {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    template <class F>
+    F Get(void* lib, const char* name) const
+    {
+        return lib ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr;
+    }
+    decltype(&XOpenDisplay) open = Get<decltype(&XOpenDisplay)>(x11, "XOpenDisplay");
+    decltype(&XCloseDisplay) close = Get<decltype(&XCloseDisplay)>(x11, "XCloseDisplay");
+    decltype(&XGetImage) getImage = Get<decltype(&XGetImage)>(x11, "XGetImage");
+    decltype(&XKeysymToKeycode) keycode = Get<decltype(&XKeysymToKeycode)>(x11, "XKeysymToKeycode");
+    decltype(&XSync) sync = Get<decltype(&XSync)>(x11, "XSync");
+    decltype(&XQueryTree) queryTree = Get<decltype(&XQueryTree)>(x11, "XQueryTree");
+    decltype(&XFetchName) fetchName = Get<decltype(&XFetchName)>(x11, "XFetchName");
+    decltype(&XFree) free = Get<decltype(&XFree)>(x11, "XFree");
+    decltype(&XSetInputFocus) setFocus = Get<decltype(&XSetInputFocus)>(x11, "XSetInputFocus");
+    using FakeKey = int (*)(Display*, unsigned, Bool, unsigned long);
+    FakeKey fakeKey = Get<FakeKey>(xtst, "XTestFakeKeyEvent");
+    bool ok() const { return open && getImage && keycode && sync && fakeKey && queryTree && fetchName && setFocus; }
+};
+
+// One grab of the whole screen, 0xRRGGBB.
+struct Shot {
+    std::vector<uint32_t> px = std::vector<uint32_t>(ScreenW * ScreenH);
+    uint32_t at(int x, int y) const { return px[static_cast<size_t>(y * ScreenW + x)]; }
+};
+
+// An image file of the game, as it is loaded: stretched to its table size.
+struct Bitmap {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;  // 0xRRGGBB
+    uint32_t at(int u, int v) const { return px[static_cast<size_t>(v * w + u)]; }
+};
+
+Bitmap LoadBitmap(const std::string& name)
+{
+    Bitmap b;
+    const tex::Entry* entry = nullptr;
+    for (const tex::Entry& e : tex::table)
+        if (name == e.name) entry = &e;
+    SDL_Surface* file = SDL_LoadBMP(("Bitmap/" + name + ".bmp").c_str());
+    if (!entry || !file) return b;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(file);
+    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, entry->width, entry->height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(argb, nullptr, sized, nullptr);
+    b.w = entry->width;
+    b.h = entry->height;
+    for (int v = 0; v < b.h; v++)
+        for (int u = 0; u < b.w; u++)
+            b.px.push_back(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(sized->pixels) + v * sized->pitch)[u] & 0xFFFFFF);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(sized);
+    return b;
+}
+
+bool CanUnshare() { return Shell("unshare -rn true >/dev/null 2>&1") == 0; }
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!xlib.ok()) GTEST_SKIP() << "libX11/libXtst not loadable";
+        if (!xvfb.Start(ScreenW, ScreenH, why)) GTEST_SKIP() << why;
+        ASSERT_FALSE(dir.path().empty());
+        display = xlib.open(xvfb.display().c_str());
+        ASSERT_NE(display, nullptr);
+        // The generated art when the build made it, else our own pictures
+        // of the same sizes.
+        const std::string generated = std::string(VEXO2_BINARY_DIR) + "/Bitmap";
+        if (access((generated + "/Title.bmp").c_str(), R_OK) == 0) {
+            ASSERT_EQ(Shell("ln -s '" + generated + "' Bitmap"), 0);
+            generatedArt = true;
+        } else {
+            ASSERT_EQ(Shell("mkdir Bitmap"), 0);
+            int i = 0;
+            for (const tex::Entry& e : tex::table) {
+                const int k = i++;
+                // Outlined blocks with some pure black, which keyed images must not show.
+                ASSERT_TRUE(WriteBmp(std::string("Bitmap/") + e.name + ".bmp", e.width, e.height, [&, k](int u, int v) {
+                    if ((u + v) % 9 == 0) return 0u;
+                    return BlockColour(u + 5 * k, v, 3);
+                }));
+            }
+        }
+        const std::string sound = std::string(VEXO2_BINARY_DIR) + "/Sound";
+        if (access((sound + "/Change.wav").c_str(), R_OK) == 0) {
+            ASSERT_EQ(Shell("ln -s '" + sound + "' Sound"), 0);
+            generatedSound = true;
+        }
+    }
+
+    void TearDown() override
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (display) xlib.close(display);
+    }
+
+    // Starts the game in the scratch directory; its standard error goes to a file.
+    void Start(const char* displayName = nullptr)
+    {
+        pid = fork();
+        if (pid == 0) {
+            setenv("DISPLAY", displayName ? displayName : xvfb.display().c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);  // sound runs, with or without a card
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("SDL_RENDER_DRIVER");
+            const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, 2);
+            // A network namespace of its own: the single-instance lock of a
+            // game started by another test run on this machine is not ours.
+            if (unshare)
+                execlp("unshare", "unshare", "-rn", "--", VEXO2_GAME, static_cast<char*>(nullptr));
+            else
+                execl(VEXO2_GAME, VEXO2_GAME, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+    }
+
+    // Waits up to `seconds` for the game to end; its exit code, or -1.
+    int Wait(double seconds)
+    {
+        for (int i = 0; i < seconds * 100; i++) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(10000);
+        }
+        return -1;
+    }
+
+    Shot Grab()
+    {
+        Shot s;
+        XImage* img = xlib.getImage(display, DefaultRootWindow(display), 0, 0, ScreenW, ScreenH, AllPlanes, ZPixmap);
+        if (!img) return s;
+        for (int y = 0; y < ScreenH; y++)
+            for (int x = 0; x < ScreenW; x++)
+                s.px[static_cast<size_t>(y * ScreenW + x)] =
+                    reinterpret_cast<const uint32_t*>(img->data + y * img->bytes_per_line)[x] & 0xFFFFFF;
+        XDestroyImage(img);
+        return s;
+    }
+
+    void Key(KeySym sym)
+    {
+        const unsigned code = xlib.keycode(display, sym);
+        xlib.fakeKey(display, code, True, 0);
+        xlib.sync(display, False);
+        usleep(80000);  // held over a few frames
+        xlib.fakeKey(display, code, False, 0);
+        xlib.sync(display, False);
+        usleep(80000);
+    }
+
+    // How many pixels of image `name`, drawn at (x, y) with this scale, differ
+    // on the screen. Pixels whose centre falls within 0.05 texel of a texel
+    // edge are not judged (either side is right there).
+    int Misses(const Shot& shot, const std::string& name, int x, int y, double scale = 1, int rows = 0) const
+    {
+        const Bitmap b = LoadBitmap(name);
+        if (b.w == 0) return -1;
+        int misses = 0;
+        const int w = static_cast<int>(std::ceil(b.w * scale));
+        const int h = rows > 0 ? rows : static_cast<int>(std::ceil(b.h * scale));
+        for (int py = 0; py < h; py++)
+            for (int px = 0; px < w; px++) {
+                const double u = (px + 0.5) / scale, v = (py + 0.5) / scale;
+                if (u >= b.w || v >= b.h) continue;
+                if (std::fabs(u - std::round(u)) < 0.05 || std::fabs(v - std::round(v)) < 0.05) continue;
+                if (shot.at(BarX + x + px, y + py) != b.at(static_cast<int>(u), static_cast<int>(v))) misses++;
+            }
+        return misses;
+    }
+
+    // Waits up to 10 s until every image sits where it should.
+    struct At {
+        const char* name;
+        int x, y;
+        double scale;
+        int rows = 0;  // only the top rows, when something is drawn over the rest
+    };
+    bool WaitFor(const std::vector<At>& images, Shot* last = nullptr)
+    {
+        for (int i = 0; i < 100; i++) {
+            const Shot s = Grab();
+            bool all = true;
+            for (const At& a : images) all = all && Misses(s, a.name, a.x, a.y, a.scale, a.rows) == 0;
+            if (last) *last = s;
+            if (all) return true;
+            usleep(100000);
+        }
+        return false;
+    }
+
+    std::string Describe(const Shot& shot, const std::vector<At>& images) const
+    {
+        std::string out;
+        for (const At& a : images) out += std::string(a.name) + " " + std::to_string(Misses(shot, a.name, a.x, a.y, a.scale, a.rows)) + "; ";
+        return out;
+    }
+
+    std::vector<std::string> LogLines() const
+    {
+        std::vector<std::string> lines;
+        const std::string log = dir.Read("AppLog.log");
+        size_t at = 0;
+        for (size_t end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) lines.push_back(log.substr(at, end - at));
+        lines.push_back(log.substr(at));  // the last line has no line break
+        return lines;
+    }
+
+    // The log of a whole normal run, line by line.
+    void ExpectCompleteLog() const
+    {
+        // The frame-rate meter's lines come and go with time and scene
+        // changes; each must read as one, and only during the game loop.
+        std::vector<std::string> lines;
+        bool looping = false;
+        for (const std::string& l : LogLines()) {
+            int fps = 0;
+            char verdict[16] = {};
+            if (sscanf(l.c_str(), "FPS = %d [%15[A-Za-z]]", &fps, verdict) == 2) {
+                EXPECT_TRUE(looping) << l;
+                EXPECT_EQ(std::string(verdict), fps >= 60 ? "Enough" : "Lack") << l;
+                continue;
+            }
+            if (l == "FPS Checker: [OK]") looping = true;
+            if (l == "Save HighScore: [OK]") looping = false;
+            lines.push_back(l);
+        }
+        const std::vector<std::string> fixed = {
+            "Run VEXO2: [OK]", "Checking Multi-Starting: [OK]", "Window Class Registered: [OK]",
+            "Start DirectX9 Initializing: [OK]", "Initialize COM-Library: [OK]", "Initialize Direct3D9: [OK]",
+            "Initialize DirectInput8: [OK]", "Initialize DirectMusic8: [OK]", "Initialize DirectShow: [OK]",
+            "Complete DirectX9 Initializing: [OK]", "Hide Cursor: [OK]", "Randomization: [OK]",
+            "Complete All Initializing: [OK]", "Window Creation: [OK]", "Window Shown: [OK]",
+            "Start Game-Loop: [OK]", "FPS Checker: [OK]", "Save HighScore: [OK]", "Save HighScoreLetters: [OK]",
+            "Save CompleteList: [OK]", "End VEXO2: [OK]",
+        };
+        ASSERT_EQ(lines.size(), fixed.size() + 3) << dir.Read("AppLog.log");
+        EXPECT_EQ(lines[0].rfind("OS: Linux ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1].rfind("CPU: ", 0), 0u) << lines[1];
+        EXPECT_EQ(lines[2].rfind("DirectX Version: SDL 2.", 0), 0u) << lines[2];
+        EXPECT_NE(lines[2].find("SDL_mixer 2."), std::string::npos) << lines[2];
+        for (size_t i = 0; i < fixed.size(); i++) EXPECT_EQ(lines[i + 3], fixed[i]);
+    }
+
+    // Standard error holds nothing but what the missing pieces explain.
+    void ExpectQuietStderr() const
+    {
+        std::string err = dir.Read("stderr.txt");
+        if (!generatedSound) {
+            const std::string folder = "vexo2: asset folder Sound/ not found";
+            const size_t at = err.find(folder);
+            EXPECT_NE(at, std::string::npos) << err;
+            if (at != std::string::npos) err.erase(at, err.find('\n', at) + 1 - at);
+        }
+        EXPECT_EQ(err, "");
+    }
+
+    X xlib;
+    Xvfb xvfb;
+    ScratchDir dir;
+    Display* display = nullptr;
+    pid_t pid = -1;
+    bool unshare = CanUnshare();
+    bool generatedArt = false, generatedSound = false;
+};
+
+TEST_F(GameRun, TitleMenuAndConfigurationDrivenByTheKeyboardThenExitSaves)
+{
+    dir.Write("HighScore.dat", "4242");
+    dir.Write("HighScoreLetters.dat", "010203");
+    dir.Write("CompleteList.dat", "1010000000000001");
+    Start();
+
+    Shot shot;
+    const std::vector<At> title = {
+        {"Title", 180, 40, 1}, {"LaunchSelected", 280, 300, 1}, {"Config", 280, 400, 1}, {"Exit", 320, 500, 1},
+        {"TileLeft", 0, 0, 1}, {"TileRight", 640, 0, 1, 500},  // the frame-rate meter sits below
+    };
+    ASSERT_TRUE(WaitFor(title, &shot)) << "title screen not shown as specified (" << (generatedArt ? "generated" : "fixture")
+                                       << " art); misses: " << Describe(shot, title);
+    Shell("import -display " + xvfb.display() + " -window root '" + std::string(VEXO2_BINARY_DIR) + "/e2e-title.png'");
+    // The picture keeps its shape: black bars left and right, nothing drawn there.
+    for (int y = 0; y < ScreenH; y += 7)
+        for (int x : {0, 50, 199, 1000, 1100, 1199}) ASSERT_EQ(shot.at(x, y), 0u) << x << ", " << y;
+    // Between the menu items the field is black.
+    for (int x = 280; x < 520; x += 3)
+        for (int y : {299, 350, 399, 450, 499, 550}) EXPECT_EQ(shot.at(BarX + x, y), 0u) << x << ", " << y;
+
+    Key(XK_Down);
+    ASSERT_TRUE(WaitFor({{"Launch", 280, 300, 1}, {"ConfigSelected", 280, 400, 1}, {"Exit", 320, 500, 1}}));
+
+    Key(XK_z);
+    const std::vector<At> config = {
+        {"ConfigTitle", 180, 40, 2.8}, {"SoundEffectSelected", 180, 150, 2}, {"BGM", 180, 250, 2},
+        {"Continue", 180, 350, 2},     {"Difficulty", 180, 450, 2},          {"Return", 180, 550, 2},
+        {"Default", 450, 550, 2},      {"On", 550, 150, 2},                  {"On", 550, 250, 2},
+        {"On", 550, 350, 2},           {"VEXO", 505, 450, 2},
+    };
+    ASSERT_TRUE(WaitFor(config, &shot)) << "configuration screen; misses: " << Describe(shot, config);
+    Shell("import -display " + xvfb.display() + " -window root '" + std::string(VEXO2_BINARY_DIR) + "/e2e-config.png'");
+
+    Key(XK_Right);  // effects off
+    ASSERT_TRUE(WaitFor({{"Off", 550, 150, 2}}));
+    Key(XK_Escape);  // saved, back to the title with the cursor on Launch
+    ASSERT_TRUE(WaitFor(title));
+    EXPECT_EQ(dir.Read("Config.ini"), "0111");
+
+    Key(XK_Down);
+    Key(XK_Down);
+    ASSERT_TRUE(WaitFor({{"Launch", 280, 300, 1}, {"Config", 280, 400, 1}, {"ExitSelected", 320, 500, 1}}));
+    Key(XK_z);  // the select sound, one second's stillness, then the end
+    usleep(300000);
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "ended before its wait";
+    EXPECT_EQ(Misses(Grab(), "ExitSelected", 320, 500), 0) << "the picture stays during the wait";
+    EXPECT_EQ(Wait(5), 0);
+
+    ExpectCompleteLog();
+    EXPECT_EQ(dir.Read("HighScore.dat"), "4242");
+    EXPECT_EQ(dir.Read("HighScoreLetters.dat"), "010203");
+    EXPECT_EQ(dir.Read("CompleteList.dat"), "1010000000000001");
+    EXPECT_EQ(dir.Read("Config.ini"), "0111");
+    ExpectQuietStderr();
+}
+
+TEST_F(GameRun, SigtermAndFocusLossEndThroughTheSavingExit)
+{
+    struct Case {
+        const char* what;
+        bool focus;
+    };
+    for (const Case c : {Case{"SIGTERM", false}, Case{"focus lost after it was had", true}}) {
+        SCOPED_TRACE(c.what);
+        Shell("rm -f AppLog.log HighScore.dat HighScoreLetters.dat CompleteList.dat");
+        Start();
+        ASSERT_TRUE(WaitFor({{"Title", 180, 40, 1}}));
+        if (c.focus) {
+            // Find our window, give it focus, then take it away.
+            Window root, parent, *children = nullptr;
+            unsigned n = 0;
+            Window game = 0;
+            xlib.queryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n);
+            for (unsigned i = 0; i < n; i++) {
+                char* name = nullptr;
+                if (xlib.fetchName(display, children[i], &name) && name) {
+                    if (std::string(name) == "VEXO2") game = children[i];
+                    xlib.free(name);
+                }
+            }
+            if (children) xlib.free(children);
+            ASSERT_NE(game, 0u);
+            xlib.setFocus(display, game, RevertToNone, CurrentTime);
+            xlib.sync(display, False);
+            usleep(300000);
+            EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "gaining focus must not end it";
+            xlib.setFocus(display, DefaultRootWindow(display), RevertToNone, CurrentTime);
+            xlib.sync(display, False);
+        } else {
+            kill(pid, SIGTERM);
+        }
+        EXPECT_EQ(Wait(5), 0);
+        ExpectCompleteLog();
+        EXPECT_EQ(dir.Read("HighScore.dat"), "0");
+        EXPECT_EQ(dir.Read("HighScoreLetters.dat"), "000000");
+        EXPECT_EQ(dir.Read("CompleteList.dat"), "0000000000000000");
+        ExpectQuietStderr();
+    }
+}
+
+TEST_F(GameRun, ASecondCopyEndsAtOnceAndTheFirstRunsOn)
+{
+    // Both copies in one namespace of their own, so only they can meet.
+    const std::string first = dir.path() + "/first", second = dir.path() + "/second";
+    ASSERT_EQ(Shell("mkdir first second && ln -s ../Bitmap first/Bitmap && ln -s ../Bitmap second/Bitmap"), 0);
+    dir.Write("copies.sh",
+              "cd first && " VEXO2_GAME " 2>/dev/null &\n"
+              "game=$!\n"
+              "for i in $(seq 100); do grep -q 'FPS Checker' first/AppLog.log 2>/dev/null && break; sleep 0.1; done\n"
+              "(cd second && exec " VEXO2_GAME " 2>/dev/null); echo $? > second/code\n"
+              "sleep 0.5; kill -0 $game && echo running > first/state\n"
+              "kill -TERM $game; wait $game; echo $? > first/code\n");
+    const std::string run = "DISPLAY=" + xvfb.display() + " SDL_AUDIODRIVER=dummy " +
+                            (unshare ? "unshare -rn -- sh copies.sh" : "sh copies.sh");
+    ASSERT_EQ(Shell(run), 0);
+    EXPECT_EQ(dir.Read("second/code"), "0\n");
+    EXPECT_EQ(dir.Read("first/state"), "running\n");
+    EXPECT_EQ(dir.Read("first/code"), "0\n");
+    // The second copy logged up to the check and saved nothing.
+    const std::string log2 = dir.Read("second/AppLog.log");
+    EXPECT_NE(log2.find("Run VEXO2: [OK]\r\n"), std::string::npos) << log2;
+    ASSERT_GE(log2.size(), 17u);
+    EXPECT_EQ(log2.substr(log2.size() - 17), "Run VEXO2: [OK]\r\n");
+    EXPECT_EQ(dir.Read("second/HighScore.dat"), "");
+    EXPECT_NE(dir.Read("first/AppLog.log").find("End VEXO2: [OK]"), std::string::npos);
+}
+
+TEST_F(GameRun, NoDisplayEndsWithOneLineAndAnErrorCode)
+{
+    Start(":4099");  // nothing listens there
+    EXPECT_EQ(Wait(10), 1);
+    std::string err = dir.Read("stderr.txt");
+    if (!generatedSound) {
+        const size_t at = err.find("vexo2: asset folder Sound/");
+        if (at != std::string::npos) err.erase(at, err.find('\n', at) + 1 - at);
+    }
+    EXPECT_EQ(err, "vexo2: no display to open (DISPLAY=:4099, WAYLAND_DISPLAY=unset)\n");
+    const std::string log = dir.Read("AppLog.log");
+    EXPECT_NE(log.find("Initialize Direct3D9: [OK]\r\n"), std::string::npos);
+    ASSERT_GE(log.size(), 15u);
+    EXPECT_EQ(log.substr(log.size() - 15), "End VEXO2: [OK]");
+}
+
+}  // namespace
