@@ -26,123 +26,171 @@ void Mix(Bus& b, size_t i, float v, const Patch& p, float panL, float panR)
     b.echo[i] += v * p.echo;
 }
 
-void Melodic(Bus& b, const Event& e, const Patch& p, double spb)
+// One note of a melodic instrument; the wave is a template argument so the
+// sample loop carries no switch.
+template <int W>
+void MelodicWave(Bus& b, const Event& e, const Patch& p, double spb)
 {
     const size_t start = size_t(e.beat * spb * R);
     const float held = float(e.len * spb);
     const float total = held + p.r;
-    const size_t n = size_t(total * R);
+    const size_t n = std::min(size_t(total * R), b.l.size() > start ? b.l.size() - start : 0);
     const float base = MidiHz(e.note);
     const float panL = std::cos((p.pan + 1) * kPi / 4), panR = std::sin((p.pan + 1) * kPi / 4);
-    float ph[3] = {0, 0.31f, 0.67f}, vph = 0, mph = 0;
+    const float gain = e.vel * p.gain;
+    float ph0 = 0, ph1 = 0.31f, ph2 = 0.67f, vph = 0, mph = 0, index = 2.2f;
+    const float indexDecay = std::exp(-5.0f / R);
     const float det = std::pow(2.0f, p.detune / 1200.0f);
-    Svf filt;
-    float coef = 0, damp = 1.0f / p.q;
-    for (size_t k = 0; k < n && start + k < b.l.size(); k++) {
-        float t = float(k) / R;
-        if ((k & 31) == 0) {
-            float cut = p.cutoff + p.envAmount * e.vel * std::exp(-t / p.filterDecay);
-            cut = std::min(cut, R * 0.2f);
-            coef = 2.0f * std::sin(kPi * cut / (2.0f * R));
-        }
+    float low = 0, band = 0, coef = 0;
+    const float damp = 1.0f / p.q;
+    constexpr size_t kBlock = 16;
+    float env0 = Adsr(0, held, p.a, p.d, p.s, p.r);
+    for (size_t k0 = 0; k0 < n; k0 += kBlock) {
+        const float t0 = float(k0) / R;
+        const size_t k1 = std::min(n, k0 + kBlock);
+        // per block: filter cutoff, envelope end point, vibrato
+        float cut = std::min(p.cutoff + p.envAmount * e.vel * std::exp(-t0 / p.filterDecay), R * 0.2f);
+        coef = 2.0f * std::sin(kPi * cut / (2.0f * R));
+        const float env1 = Adsr(float(k1) / R, held, p.a, p.d, p.s, p.r);
         float f = base;
-        if (p.vibrato > 0 && t > p.vibDelay) {
-            vph += p.vibRate / R;
-            if (vph > 1) vph -= 1;
-            float depth = p.vibrato * std::min(1.0f, (t - p.vibDelay) / 0.3f);
-            f *= 1.0f + 0.0578f * depth * Tri(vph);  // ~semitone per unit
+        if (p.vibrato > 0 && t0 > p.vibDelay) {
+            vph += p.vibRate * float(kBlock) / R;
+            vph -= std::floor(vph);
+            float depth = p.vibrato * std::min(1.0f, (t0 - p.vibDelay) / 0.3f);
+            f *= 1.0f + 0.0578f * depth * Tri(vph);
         }
-        float dt = f / R, v;
-        switch (p.wave) {
-        case kPulse: v = Pulse(ph[0], dt, p.width); break;
-        case kTri: v = Tri(ph[0]); break;
-        case kSine: v = Sine(ph[0]); break;
-        case kSuperSaw: {
-            v = Saw(ph[0], dt) + 0.8f * Saw(ph[1], dt * det) + 0.8f * Saw(ph[2], dt / det);
-            v *= 0.42f;
-            ph[1] += dt * det;
-            ph[2] += dt / det;
-            if (ph[1] >= 1) ph[1] -= 1;
-            if (ph[2] >= 1) ph[2] -= 1;
-            break;
+        const float dt = f / R, dt1 = dt * det, dt2 = dt / det;
+        const float dEnv = (env1 - env0) / float(k1 - k0);
+        float env = env0;
+        for (size_t k = k0; k < k1; k++) {
+            float v;
+            if constexpr (W == kPulse)
+                v = Pulse(ph0, dt, p.width);
+            else if constexpr (W == kTri)
+                v = Tri(ph0);
+            else if constexpr (W == kSine)
+                v = Sine(ph0);
+            else if constexpr (W == kSuperSaw) {
+                v = (Saw(ph0, dt) + 0.8f * Saw(ph1, dt1) + 0.8f * Saw(ph2, dt2)) * 0.42f;
+                ph1 += dt1;
+                ph2 += dt2;
+                if (ph1 >= 1) ph1 -= 1;
+                if (ph2 >= 1) ph2 -= 1;
+            } else if constexpr (W == kFmBell) {
+                mph += dt * 3.5f;
+                if (mph >= 1) mph -= 1;
+                float q = ph0 + index * Sine(mph) / kTwoPi;
+                index *= indexDecay;
+                v = Sine(q - std::floor(q));
+            } else if constexpr (W == kSquareSaw) {
+                v = 0.55f * Pulse(ph0, dt, p.width) + 0.45f * Saw(ph1, dt1);
+                ph1 += dt1;
+                if (ph1 >= 1) ph1 -= 1;
+            } else {
+                v = Saw(ph0, dt);
+            }
+            ph0 += dt;
+            if (ph0 >= 1) ph0 -= 1;
+            float out = v;
+            if constexpr (W != kFmBell && W != kSine) {
+                for (int pass = 0; pass < 2; pass++) {
+                    low += coef * band;
+                    float high = v - low - damp * band;
+                    band += coef * high;
+                }
+                out = low;
+            }
+            Mix(b, start + k, out * env * gain, p, panL, panR);
+            env += dEnv;
         }
-        case kFmBell: {
-            mph += dt * 3.5f;
-            if (mph >= 1) mph -= 1;
-            float index = 2.2f * std::exp(-t * 5.0f);
-            float q = ph[0] + index * Sine(mph) / kTwoPi;
-            v = Sine(q - std::floor(q));
-            break;
-        }
-        case kSquareSaw: v = 0.55f * Pulse(ph[0], dt, p.width) + 0.45f * Saw(ph[1], dt * det);
-            ph[1] += dt * det;
-            if (ph[1] >= 1) ph[1] -= 1;
-            break;
-        default: v = Saw(ph[0], dt); break;
-        }
-        ph[0] += dt;
-        if (ph[0] >= 1) ph[0] -= 1;
-        // filter (two passes of the state-variable filter)
-        for (int pass = 0; pass < 2; pass++) {
-            filt.low += coef * filt.band;
-            float high = v - filt.low - damp * filt.band;
-            filt.band += coef * high;
-        }
-        float out = p.wave == kFmBell || p.wave == kSine ? v : filt.low;
-        float env = Adsr(t, held, p.a, p.d, p.s, p.r);
-        Mix(b, start + k, out * env * e.vel * p.gain, p, panL, panR);
+        env0 = env1;
     }
 }
+
+void Melodic(Bus& b, const Event& e, const Patch& p, double spb)
+{
+    switch (p.wave) {
+    case kPulse: MelodicWave<kPulse>(b, e, p, spb); break;
+    case kTri: MelodicWave<kTri>(b, e, p, spb); break;
+    case kSine: MelodicWave<kSine>(b, e, p, spb); break;
+    case kSuperSaw: MelodicWave<kSuperSaw>(b, e, p, spb); break;
+    case kFmBell: MelodicWave<kFmBell>(b, e, p, spb); break;
+    case kSquareSaw: MelodicWave<kSquareSaw>(b, e, p, spb); break;
+    default: MelodicWave<kSaw>(b, e, p, spb); break;
+    }
+}
+
+// A fixed-cutoff state-variable filter step (two passes), for the drums.
+struct Fixed {
+    float low = 0, band = 0, coef, damp;
+    Fixed(float cutoff, float q) : coef(2.0f * std::sin(kPi * cutoff / (2.0f * R))), damp(1.0f / q) {}
+    void Run(float in, float& hi)
+    {
+        for (int pass = 0; pass < 2; pass++) {
+            low += coef * band;
+            hi = in - low - damp * band;
+            band += coef * hi;
+        }
+    }
+};
 
 void Drum(Bus& b, const Event& e, const Patch& p, double spb, uint32_t seed)
 {
     const size_t start = size_t(e.beat * spb * R);
     const float panL = std::cos((p.pan + 1) * kPi / 4), panR = std::sin((p.pan + 1) * kPi / 4);
     Noise nz(seed);
-    Svf f1, f2;
     float phase = 0;
-    float len;
+    float len, decay, decay2 = 1, pitch = 1;  // per-second rates turned into per-sample factors below
     switch (e.inst) {
-    case kKick: len = 0.42f; break;
-    case kSnare: len = 0.3f; break;
-    case kHat: len = 0.07f; break;
-    case kOpenHat: len = 0.35f; break;
-    case kCrash: len = 1.8f; break;
-    default: len = 0.45f; break;  // tom
+    case kKick: len = 0.42f, decay = 7.5f, decay2 = 32.0f; break;
+    case kSnare: len = 0.3f, decay = 14.0f, decay2 = 24.0f; break;
+    case kHat: len = 0.07f, decay = 70.0f; break;
+    case kOpenHat: len = 0.35f, decay = 9.0f; break;
+    case kCrash: len = 1.8f, decay = 2.4f; break;
+    default: len = 0.45f, decay = 9.0f, decay2 = 20.0f; break;  // tom
     }
+    const float k1 = std::exp(-decay / R), k2 = std::exp(-decay2 / R);
+    float env = 1, env2 = 1;
+    Fixed band(3200.0f, 0.8f), hat(e.inst == kOpenHat ? 7500.0f : 8000.0f, 0.9f), crashHi(5000.0f, 0.7f),
+        crashLo(12000.0f, 0.7f);
+    const float tomHz = e.note > 0 ? MidiHz(e.note) : 110.0f;
     const size_t n = size_t(len * R);
     for (size_t k = 0; k < n && start + k < b.l.size(); k++) {
-        float t = float(k) / R, v = 0;
+        float v = 0, hi = 0;
         switch (e.inst) {
         case kKick: {
-            float fr = 46.0f + 130.0f * std::exp(-t * 32.0f);
-            phase += fr / R;
-            v = Sine(phase - std::floor(phase)) * std::exp(-t * 7.5f);
-            if (t < 0.004f) v += nz.Next() * 0.5f * (1 - t / 0.004f);
+            pitch = 46.0f + 130.0f * env2;
+            phase += pitch / R;
+            if (phase >= 1) phase -= 1;
+            v = Sine(phase) * env;
+            if (k < size_t(0.004f * R)) v += nz.Next() * 0.5f * (1.0f - float(k) / (0.004f * R));
             break;
         }
         case kSnare: {
             phase += 185.0f / R;
-            float tone = Sine(phase - std::floor(phase)) * std::exp(-t * 24.0f);
-            float noise = f1.Band(nz.Next(), 3200.0f, 0.8f, R) * std::exp(-t * 14.0f);
-            v = 0.55f * tone + 1.3f * noise;
+            if (phase >= 1) phase -= 1;
+            band.Run(nz.Next(), hi);
+            v = 0.55f * Sine(phase) * env2 + 1.3f * band.band * env;
             break;
         }
-        case kHat: v = f1.High(nz.Next(), 8000.0f, 0.9f, R) * std::exp(-t * 70.0f); break;
-        case kOpenHat: v = f1.High(nz.Next(), 7500.0f, 0.9f, R) * std::exp(-t * 9.0f); break;
+        case kHat:
+        case kOpenHat: hat.Run(nz.Next(), hi); v = hi * env; break;
         case kCrash: {
-            float hi = f1.High(nz.Next(), 5000.0f, 0.7f, R);
-            v = f2.Low(hi, 12000.0f, 0.7f, R) * std::exp(-t * 2.4f);
+            crashHi.Run(nz.Next(), hi);
+            float h2;
+            crashLo.Run(hi, h2);
+            v = crashLo.low * env;
             break;
         }
         default: {
-            float fr = e.note > 0 ? MidiHz(e.note) : 110.0f;
-            fr *= 1.0f + 0.6f * std::exp(-t * 20.0f);
-            phase += fr / R;
-            v = Sine(phase - std::floor(phase)) * std::exp(-t * 9.0f);
+            phase += tomHz * (1.0f + 0.6f * env2) / R;
+            if (phase >= 1) phase -= 1;
+            v = Sine(phase) * env;
             break;
         }
         }
+        env *= k1;
+        env2 *= k2;
         Mix(b, start + k, v * e.vel * p.gain, p, panL, panR);
     }
 }
