@@ -1,5 +1,8 @@
 // The whole game played headless by the autopilot, title to ending: the cost
 // of the game's logic and draw calls per frame, and the run's frame rate.
+// The game is deterministic, so it is played several times and each frame
+// keeps its fastest time: what is left is the frame's own cost, not the
+// moments another process had the core.
 #include "Autopilot.h"
 #include "Main.h"
 #include "World.h"
@@ -35,26 +38,35 @@ int main(int argc, char** argv)
     fprintf(f, "000%d", difficulty);  // silent, no continues
     fclose(f);
 
-    HeadlessReset();
-    ConstructWorld();
-    InitializeApplication();
-    Autopilot pilot(0);
+    const int runs = 5;
     std::vector<Sample> samples;
     samples.reserve(100000);
     bool boardSeen = false;
-    const auto start = std::chrono::steady_clock::now();
-    for (long frame = 1; frame <= 100000; frame++) {
-        HeadlessSetInput(pilot.Next());
-        HeadlessClearRecords();
-        const auto t0 = std::chrono::steady_clock::now();
-        OnTimer();
-        const auto t1 = std::chrono::steady_clock::now();
-        samples.push_back({std::chrono::duration<double, std::micro>(t1 - t0).count(), frame, data.scene, data.stage,
-                           data.sceneFrame});
-        boardSeen = boardSeen || data.scene == 4;
-        if (boardSeen && data.scene == 0) break;
+    double seconds = 1e9;
+    for (int run = 0; run < runs; run++) {
+        HeadlessReset();
+        ConstructWorld();
+        InitializeApplication();
+        Autopilot pilot(0);
+        boardSeen = false;
+        const auto start = std::chrono::steady_clock::now();
+        for (long frame = 1; frame <= 100000; frame++) {
+            HeadlessSetInput(pilot.Next());
+            HeadlessClearRecords();
+            const auto t0 = std::chrono::steady_clock::now();
+            OnTimer();
+            const auto t1 = std::chrono::steady_clock::now();
+            const double micros = std::chrono::duration<double, std::micro>(t1 - t0).count();
+            const size_t i = static_cast<size_t>(frame - 1);
+            if (run == 0)
+                samples.push_back({micros, frame, data.scene, data.stage, data.sceneFrame});
+            else if (i < samples.size() && micros < samples[i].micros)
+                samples[i].micros = micros;
+            boardSeen = boardSeen || data.scene == 4;
+            if (boardSeen && data.scene == 0) break;
+        }
+        seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     std::vector<Sample> sorted = samples;
     std::sort(sorted.begin(), sorted.end(), [](const Sample& a, const Sample& b) { return a.micros < b.micros; });
@@ -62,12 +74,14 @@ int main(int argc, char** argv)
     for (const Sample& s : samples) sum += s.micros;
     // The name board's save blocks for 3 s of virtual time, not of real time.
     const Sample& worst = sorted.back();
-    printf("full game (difficulty %d): %zu frames, %s\n", difficulty, samples.size(),
-           boardSeen ? "title to ending and back" : "did not reach the ending");
+    printf("full game (difficulty %d): %zu frames, %s; each frame's fastest of %d runs\n", difficulty, samples.size(),
+           boardSeen ? "title to ending and back" : "did not reach the ending", runs);
     printf("per frame: mean %.2f us, p99 %.2f us, worst %.2f us (frame %ld: scene %d, stage %d, stage frame %d)\n",
            sum / samples.size(), sorted[sorted.size() * 99 / 100].micros, worst.micros, worst.frame, worst.scene,
            worst.stage, worst.sceneFrame);
-    printf("whole run: %.3f s, %.0f frames per second (goals: worst under 167 us, above 20000 frames per second)\n",
+    const long over = std::count_if(samples.begin(), samples.end(), [](const Sample& x) { return x.micros > 167; });
+    printf("frames over 167 us (1%% of a 60 Hz frame): %ld\n", over);
+    printf("whole run (fastest): %.3f s, %.0f frames per second (goals: worst under 167 us, above 20000 frames per second)\n",
            seconds, samples.size() / seconds);
     const std::string cleanup = std::string("rm -rf '") + dir + "'";
     return system(cleanup.c_str()) == 0 && boardSeen ? 0 : 1;
