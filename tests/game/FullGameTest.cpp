@@ -12,6 +12,7 @@
 #include "player/Jiki.h"
 #include "session/Bonus.h"
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -22,6 +23,12 @@ struct Case {
     int continueInStage;  // 0: never
     int mark;             // the entry of the completion list this ending earns
 };
+
+// Keeps the test names free of raw bytes.
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << "ship " << c.ship << ", difficulty " << c.difficulty << ", continue in stage " << c.continueInStage;
+}
 
 class FullGame : public TestWorld, public ::testing::WithParamInterface<Case> {};
 
