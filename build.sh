@@ -9,7 +9,7 @@ what="${1:-run}"
 case "$what" in run|test|build) ;; *) echo "usage: $0 run|test|build" >&2; exit 2 ;; esac
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmp3lame-dev zlib1g-dev
-          libgtest-dev libbenchmark-dev xvfb xauth x11-apps imagemagick)
+          libgtest-dev libbenchmark-dev xvfb xauth x11-apps libxtst6 imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do
