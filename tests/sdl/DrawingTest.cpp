@@ -280,6 +280,11 @@ TEST_P(Drawing, TurnedScaledAndLayeredDrawsFollowTheFormulas)
         {"keyed and turned over a background", {{"Blue", 100, 200, 0, 0, 0, 10}, {"Keyed", 110, 210, 6, 6, 1.0f, 2}}},
         {"a file of another size is stretched to the given size", {{"Stretched", 650, 50, 0, 0, 0, 1}}},
         {"partly off the screen", {{"Odd", -10, 570, 0, 0, 0.3f, 4}, {"Digit", 790, -10, 0, 0, 0, 2}}},
+        {"a keyed image over the whole screen hides only where it is opaque",
+         {{"Digit", 100, 100, 0, 0, 0, 3}, {"Keyed", 0, 0, 0, 0, 0, 100}}},
+        {"an opaque image a pixel short of the screen leaves that column",
+         {{"Digit", 0, 200, 0, 0, 0, 1}, {"White", 1, 0, 0, 0, 0, 100}}},
+        {"an opaque screen cover followed by more draws", {{"Odd", 50, 50, 0, 0, 0, 3}, {"Blue", 0, 0, 0, 0, 0, 100}, {"Digit", 60, 60, 10, 12, 0.5f, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,7 +306,7 @@ TEST_P(Drawing, KeyedBlackShowsWhatIsBeneathAndBackgroundBlackCoversIt)
     EXPECT_EQ(at(301, 101), BlockColour(0, 0, 3));
 }
 
-TEST_P(Drawing, TheWholeRegistryGoesIntoOneAtlasAndDrawsUnchanged)
+TEST_P(Drawing, TheWholeRegistryGoesIntoTwoAtlasTexturesAndDrawsUnchanged)
 {
     SdlShutdown();
     ASSERT_EQ(Shell("rm -rf Bitmap && mkdir Bitmap"), 0);
@@ -316,7 +321,8 @@ TEST_P(Drawing, TheWholeRegistryGoesIntoOneAtlasAndDrawsUnchanged)
     }
     PlatBeginFrame();
     PlatEndFrame();
-    EXPECT_EQ(SdlAtlasPages(), 1);
+    // One page for the keyed images, one for the opaque backgrounds.
+    EXPECT_EQ(SdlAtlasPages(), 2);
 
     // A few of them, each where the formulas say, no neighbour bleeding in.
     images.clear();

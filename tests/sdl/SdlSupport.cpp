@@ -136,8 +136,8 @@ bool WriteWav(const std::string& path, int samples, const std::function<int16_t(
     u32(16);
     u16(1);  // PCM
     u16(1);  // mono
-    u32(48000);
-    u32(96000);
+    u32(44100);
+    u32(88200);
     u16(2);
     u16(16);
     f.write("data", 4);
@@ -177,8 +177,8 @@ bool WriteMp3(const std::string& path, int samples, const std::function<int16_t(
         return false;
     }
     void* lame = init();
-    rate(lame, 48000);
-    outRate(lame, 48000);
+    rate(lame, 44100);
+    outRate(lame, 44100);
     channels(lame, 1);
     mode(lame, 3);  // mono
     params(lame);

@@ -41,7 +41,7 @@ bool WriteBmp(const std::string& path, int w, int h, const PixelFn& pixel);
 // Distinct colours per block of `block` x `block` texels, never black.
 uint32_t BlockColour(int u, int v, int block);
 
-// A 16-bit mono 48 kHz WAV whose samples are given by index.
+// A 16-bit mono 44.1 kHz WAV (the game's rate) whose samples are given by index.
 bool WriteWav(const std::string& path, int samples, const std::function<int16_t(int)>& sample);
 
 // The same as an MP3 (through libmp3lame, loaded at run time). False with

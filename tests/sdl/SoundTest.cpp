@@ -23,7 +23,7 @@ namespace {
 
 // The left channel of everything mixed, appended by the audio thread.
 struct Tap {
-    static constexpr int Capacity = 48000 * 30;
+    static constexpr int Capacity = 44100 * 30;
     std::vector<int16_t> samples = std::vector<int16_t>(Capacity);
     std::atomic<int> size{0};
 };
@@ -37,7 +37,7 @@ void OnMixed(void*, Uint8* stream, int len)
     tap->size.store(n);
 }
 
-// Levels of the fixtures; any sum of them is unique.
+// Levels of the fixtures, multiples of ten; any sum of them is unique.
 constexpr int16_t kEffectA1 = 1000, kEffectA2 = 2000, kEffectB = 300;
 constexpr int16_t kTrack1a = 50, kTrack1b = 70, kTrack2 = 9000;
 
@@ -49,11 +49,11 @@ protected:
         ASSERT_FALSE(dir.path().empty());
         ASSERT_EQ(Shell("mkdir -p Sound"), 0);
         // A: 100 ms at one level then 200 ms at another; B: 300 ms flat.
-        ASSERT_TRUE(WriteWav("Sound/A.wav", 14400, [](int i) { return i < 4800 ? kEffectA1 : kEffectA2; }));
-        ASSERT_TRUE(WriteWav("Sound/B.wav", 14400, [](int) { return kEffectB; }));
+        ASSERT_TRUE(WriteWav("Sound/A.wav", 13230, [](int i) { return i < 4410 ? kEffectA1 : kEffectA2; }));
+        ASSERT_TRUE(WriteWav("Sound/B.wav", 13230, [](int) { return kEffectB; }));
         // Track 1: 250 ms + 250 ms; track 2: 2 s.
-        ASSERT_TRUE(WriteWav("Sound/T1.wav", 24000, [](int i) { return i < 12000 ? kTrack1a : kTrack1b; }));
-        ASSERT_TRUE(WriteWav("Sound/T2.wav", 96000, [](int) { return kTrack2; }));
+        ASSERT_TRUE(WriteWav("Sound/T1.wav", 22050, [](int i) { return i < 11025 ? kTrack1a : kTrack1b; }));
+        ASSERT_TRUE(WriteWav("Sound/T2.wav", 88200, [](int) { return kTrack2; }));
         tapStorage = std::make_unique<Tap>();
         tap = tapStorage.get();
     }
@@ -70,7 +70,7 @@ protected:
     static int Listen(int ms)
     {
         const int from = tap->size.load();
-        const int want = from + 48 * ms;
+        const int want = from + 441 * ms / 10;
         for (int i = 0; i < 400 && tap->size.load() < want; i++) SDL_Delay(10);
         return from;
     }
@@ -80,7 +80,10 @@ protected:
         std::vector<int> levels;
         const int to = tap->size.load();
         for (int i = from; i < to; i++) {
-            const int v = tap->samples[static_cast<size_t>(i)];
+            // To the nearest ten: SDL's format conversion may be one off at
+            // a chunk's very end; every level here is a multiple of ten.
+            const int raw = tap->samples[static_cast<size_t>(i)];
+            const int v = (raw >= 0 ? raw + 5 : raw - 5) / 10 * 10;
             if (levels.empty() || levels.back() != v) levels.push_back(v);
         }
         return levels;
@@ -205,8 +208,8 @@ TEST_F(Sound, TheGameAsksOnceAFrameAndATrackThatEndedStaysStarted)
                   0);
     std::string why;
     for (int i = 0; i < snd::TrackCount; i++)
-        if (!WriteMp3(std::string("Sound/") + snd::trackFiles[i] + ".mp3", 14400,
-                      [](int n) { return static_cast<int16_t>(8000 * std::sin(n * 2 * M_PI / 48)); }, why))
+        if (!WriteMp3(std::string("Sound/") + snd::trackFiles[i] + ".mp3", 13230,
+                      [](int n) { return static_cast<int16_t>(8000 * std::sin(n * 2 * M_PI / 44.1)); }, why))
             GTEST_SKIP() << why;
     ConstructWorld();
     directMusic.InitDirectMusic8();
@@ -297,7 +300,7 @@ TEST(SoundDevice, NoDeviceMeansSilenceAndOneLine)
 {
     ScratchDir dir;
     ASSERT_EQ(Shell("mkdir -p Sound"), 0);
-    ASSERT_TRUE(WriteWav("Sound/A.wav", 480, [](int) { return int16_t{100}; }));
+    ASSERT_TRUE(WriteWav("Sound/A.wav", 441, [](int) { return int16_t{100}; }));
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     ::testing::internal::CaptureStderr();
     const int a = PlatLoadSound("Sound/A.wav");

@@ -17,8 +17,9 @@ std::vector<Mix_Chunk*> effects;
 std::vector<Mix_Music*> tracks;
 int playing = -1;  // the track Mix_PlayMusic last started, until stopped
 
-// About 10 ms of sound per buffer: effects follow the frame that asked.
-constexpr int kRate = 48000;
+// About 10 ms of sound per buffer (512 frames, 11.6 ms): effects follow
+// the frame that asked.
+constexpr int kRate = 44100;  // the rate the game's sounds are made at: no resampling on load
 constexpr int kBufferFrames = 512;
 
 bool OpenAudio()

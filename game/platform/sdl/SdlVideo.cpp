@@ -1,7 +1,9 @@
 // The screen: one full-screen window showing the 800x600 picture scaled to
-// the display with its aspect kept. Every frame is drawn into an 800x600
-// target texture and then copied to the window, so the last picture can be
-// shown again whenever the desktop needs it (waits, pause).
+// the display with its aspect kept. A frame's draws are recorded as they
+// come and issued together when it ends, straight into the window through a
+// letterboxed viewport. The last frame's list is kept, so its picture can be
+// painted again whenever the desktop needs it (waits, pause), even in the
+// middle of the next frame.
 #include "SdlAtlas.h"
 #include "SdlBackend.h"
 #include "SdlPacing.h"
@@ -28,18 +30,38 @@ constexpr int64_t FrameNs = 1000000000LL / 60;
 
 struct Image {
     SDL_Surface* pixels;  // until packed into an atlas page
+    bool colorKey;
+    bool opaque;          // every texel opaque: whatever it covers is gone
     int page;             // -1 while unpacked or when it could not be packed
     SDL_Rect src;
 };
 
+struct DrawCall {
+    int texture;
+    float x, y, cx, cy, angle, scale;
+};
+
+// Two lists: the frame being drawn and the one last shown. A busy frame of
+// the game is a few thousand draws.
+constexpr int MaxDraws = 32768;
+DrawCall lists[2][MaxDraws];
+int counts[2];
+int drawing;         // the list being filled
+int shown = -1;      // the list last presented
+
+// Vertices for one run of draws from the same page, handed to the renderer
+// in a single call: per draw, four corners placed by the mapping formula.
+SDL_Vertex vertices[MaxDraws * 4];
+int indices[MaxDraws * 6];
+bool geometry;  // the renderer takes triangle lists (the accelerated ones)
+
 SDL_Window* window;
 SDL_Renderer* renderer;
-SDL_Texture* targets[2];  // one being drawn, one holding the last picture shown
-int drawing;
-int shown = -1;
+SDL_Texture* readTarget;  // an 800x600 picture for SdlReadPicture
 bool inFrame;
 bool damaged;
 bool presented;
+bool overflowReported;
 std::vector<Image> images;
 std::vector<SDL_Texture*> pages;
 bool packed;
@@ -50,8 +72,6 @@ sdl::PresentPacing pacing;
 bool unpaced;
 int64_t lastPresentNs;
 int64_t deadlineNs;
-int outputW, outputH;
-SDL_Rect letterbox;
 
 void Fail(const char* what)
 {
@@ -67,40 +87,111 @@ void SleepUntil(int64_t ns)
     }
 }
 
+bool Hides800x600(const DrawCall& d)
+{
+    const Image& img = images[static_cast<size_t>(d.texture)];
+    return img.opaque && d.angle == 0.0f && d.x <= 0 && d.y <= 0 && d.x + d.scale * static_cast<float>(img.src.w) >= PictureW &&
+           d.y + d.scale * static_cast<float>(img.src.h) >= PictureH;
+}
+
+// Paints one list at (ox, oy) with k output pixels per picture pixel: the
+// picture's mapping, only scaled as a whole. Draws wholly covered by a
+// later opaque full-screen one (the black overlay) are not issued at all.
+void Paint(int list, float ox, float oy, float k)
+{
+    if (list < 0) return;
+    const DrawCall* calls = lists[list];
+    const int n = counts[list];
+    int first = 0;
+    for (int i = n - 1; i >= 0; i--) {
+        const DrawCall& d = calls[i];
+        if (d.texture >= 0 && static_cast<size_t>(d.texture) < images.size() && Hides800x600(d)) {
+            first = i;
+            break;
+        }
+    }
+    if (!geometry) {
+        for (int i = first; i < n; i++) {
+            const DrawCall& d = calls[i];
+            if (d.texture < 0 || static_cast<size_t>(d.texture) >= images.size()) continue;
+            const Image& img = images[static_cast<size_t>(d.texture)];
+            if (img.page < 0 || !pages[static_cast<size_t>(img.page)]) continue;
+            SDL_Texture* page = pages[static_cast<size_t>(img.page)];
+            // The scaled image's top-left corner at (x, y); the turn is about
+            // (cx, cy) measured from that corner, clockwise in degrees as SDL counts.
+            const SDL_FRect dst{ox + k * d.x, oy + k * d.y, k * d.scale * static_cast<float>(img.src.w),
+                                k * d.scale * static_cast<float>(img.src.h)};
+            if (d.angle == 0.0f) {
+                SDL_RenderCopyF(renderer, page, &img.src, &dst);
+            } else {
+                const SDL_FPoint centre{k * d.cx, k * d.cy};
+                SDL_RenderCopyExF(renderer, page, &img.src, &dst, static_cast<double>(d.angle) * (180.0 / M_PI),
+                                  &centre, SDL_FLIP_NONE);
+            }
+        }
+        return;
+    }
+    int run = 0, runPage = -1;
+    auto flush = [&] {
+        if (run > 0) SDL_RenderGeometry(renderer, pages[static_cast<size_t>(runPage)], vertices, run * 4, indices, run * 6);
+        run = 0;
+    };
+    for (int i = first; i < n; i++) {
+        const DrawCall& d = calls[i];
+        if (d.texture < 0 || static_cast<size_t>(d.texture) >= images.size()) continue;
+        const Image& img = images[static_cast<size_t>(d.texture)];
+        if (img.page < 0 || !pages[static_cast<size_t>(img.page)]) continue;
+        if (img.page != runPage) {
+            flush();
+            runPage = img.page;
+        }
+        int pw = 0, ph = 0;
+        SDL_QueryTexture(pages[static_cast<size_t>(img.page)], nullptr, nullptr, &pw, &ph);
+        // Texel (u, v) lands at x + cx + (s*u - cx)cos a - (s*v - cy)sin a,
+        //                      y + cy + (s*u - cx)sin a + (s*v - cy)cos a.
+        const float c = std::cos(d.angle), sn = std::sin(d.angle);
+        const float w = static_cast<float>(img.src.w), h = static_cast<float>(img.src.h);
+        const float us[4] = {0, w, w, 0}, vs[4] = {0, 0, h, h};
+        SDL_Vertex* v = &vertices[run * 4];
+        for (int j = 0; j < 4; j++) {
+            const float du = d.scale * us[j] - d.cx, dv = d.scale * vs[j] - d.cy;
+            v[j].position = SDL_FPoint{ox + k * (d.x + d.cx + du * c - dv * sn), oy + k * (d.y + d.cy + du * sn + dv * c)};
+            v[j].color = SDL_Color{255, 255, 255, 255};
+            v[j].tex_coord = SDL_FPoint{(static_cast<float>(img.src.x) + us[j]) / static_cast<float>(pw),
+                                        (static_cast<float>(img.src.y) + vs[j]) / static_cast<float>(ph)};
+        }
+        int* ix = &indices[run * 6];
+        const int b = run * 4;
+        ix[0] = b, ix[1] = b + 1, ix[2] = b + 2, ix[3] = b, ix[4] = b + 2, ix[5] = b + 3;
+        run++;
+    }
+    flush();
+}
+
 // The picture keeps its shape: scaled by the smaller of the two ratios and
 // centred, black bars where the display's shape differs.
-void UpdateLetterbox()
+void PresentList(int list)
 {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) w = PictureW, h = PictureH;
-    if (w == outputW && h == outputH) return;
-    outputW = w;
-    outputH = h;
     const double scale = std::min(static_cast<double>(w) / PictureW, static_cast<double>(h) / PictureH);
     const int dw = static_cast<int>(std::lround(PictureW * scale));
     const int dh = static_cast<int>(std::lround(PictureH * scale));
-    letterbox = SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
-    // Whole multiples stay pixel-exact; anything else is smoothed rather
-    // than getting uneven pixel widths.
-    const bool whole = dw % PictureW == 0 && dh % PictureH == 0;
-    for (SDL_Texture* t : targets)
-        if (t) SDL_SetTextureScaleMode(t, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-}
-
-void PresentTarget(int which)
-{
-    SDL_Texture* const previous = SDL_GetRenderTarget(renderer);
+    const SDL_Rect box{(w - dw) / 2, (h - dh) / 2, dw, dh};
     SDL_SetRenderTarget(renderer, nullptr);
-    UpdateLetterbox();
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (which >= 0) SDL_RenderCopy(renderer, targets[which], nullptr, &letterbox);
+    SDL_RenderClear(renderer);  // the whole window: bars and picture alike
+    // Nothing reaches the bars, however far a sprite sticks out.
+    SDL_RenderSetClipRect(renderer, &box);
+    Paint(list, static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(dw) / PictureW);
+    SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderPresent(renderer);
-    SDL_SetRenderTarget(renderer, previous);
 }
 
 // Copies an image into a page with a one-pixel border repeating its edge,
-// so sampling right at the edge (rotated or scaled draws) never picks up a
+// so sampling right at the edge (turned or scaled draws) never picks up a
 // neighbour's colour.
 void Blit(const SDL_Surface* from, SDL_Surface* page, int px, int py)
 {
@@ -113,7 +204,7 @@ void Blit(const SDL_Surface* from, SDL_Surface* page, int px, int py)
     }
 }
 
-SDL_Texture* MakePage(SDL_Surface* surface)
+SDL_Texture* MakePage(SDL_Surface* surface, bool blend)
 {
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, surface->w,
                                        surface->h);
@@ -122,53 +213,60 @@ SDL_Texture* MakePage(SDL_Surface* surface)
         return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Opaque pages need no blending, which saves reading back every pixel
+    // they cover (the field, the panels, the black overlay).
+    SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     return t;
 }
 
-// Packs the images loaded so far into pages. Images loaded later (none in
-// the game) get a page of their own.
+// Packs the images loaded since `first` into pages, keyed images apart
+// from opaque backgrounds. Images loaded later (none in the game) get
+// pages of their own the same way.
 void PackImages(size_t first)
 {
-    std::vector<int> ws, hs;
-    for (size_t i = first; i < images.size(); i++) {
-        ws.push_back(images[i].pixels ? images[i].pixels->w : 0);
-        hs.push_back(images[i].pixels ? images[i].pixels->h : 0);
-    }
-    const sdl::AtlasLayout layout = sdl::PackAtlas(ws, hs, maxTextureW, maxTextureH, 1);
-    const size_t firstPage = pages.size();
-    std::vector<SDL_Surface*> surfaces;
-    for (int h : layout.pageHeights)
-        surfaces.push_back(SDL_CreateRGBSurfaceWithFormat(0, layout.pageWidth, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    for (size_t i = first; i < images.size(); i++) {
-        Image& img = images[i];
-        if (!img.pixels) continue;
-        const sdl::AtlasPlace& p = layout.places[i - first];
-        SDL_Surface* page = p.page >= 0 ? surfaces[static_cast<size_t>(p.page)] : nullptr;
-        if (page) {
+    for (const bool keyed : {false, true}) {
+        std::vector<size_t> which;
+        std::vector<int> ws, hs;
+        for (size_t i = first; i < images.size(); i++)
+            if (images[i].pixels && images[i].colorKey == keyed) {
+                which.push_back(i);
+                ws.push_back(images[i].pixels->w);
+                hs.push_back(images[i].pixels->h);
+            }
+        if (which.empty()) continue;
+        const sdl::AtlasLayout layout = sdl::PackAtlas(ws, hs, maxTextureW, maxTextureH, 1);
+        const size_t firstPage = pages.size();
+        std::vector<SDL_Surface*> surfaces;
+        for (int h : layout.pageHeights)
+            surfaces.push_back(SDL_CreateRGBSurfaceWithFormat(0, layout.pageWidth, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        for (size_t j = 0; j < which.size(); j++) {
+            Image& img = images[which[j]];
+            const sdl::AtlasPlace& p = layout.places[j];
+            SDL_Surface* page = p.page >= 0 ? surfaces[static_cast<size_t>(p.page)] : nullptr;
+            if (!page) continue;
             Blit(img.pixels, page, p.x, p.y);
             img.page = static_cast<int>(firstPage) + p.page;
             img.src = SDL_Rect{p.x, p.y, img.pixels->w, img.pixels->h};
         }
-    }
-    for (SDL_Surface* s : surfaces) {
-        pages.push_back(s ? MakePage(s) : nullptr);
-        SDL_FreeSurface(s);
-    }
-    // Too large for any page: a texture of its own, if the renderer takes it.
-    for (size_t i = first; i < images.size(); i++) {
-        Image& img = images[i];
-        if (img.pixels && img.page < 0) {
-            SDL_Texture* t = MakePage(img.pixels);
-            if (t) {
+        for (SDL_Surface* surface : surfaces) {
+            pages.push_back(surface ? MakePage(surface, keyed) : nullptr);
+            SDL_FreeSurface(surface);
+        }
+        // Too large for any page: a texture of its own, if the renderer takes it.
+        for (size_t i : which) {
+            Image& img = images[i];
+            if (img.page >= 0) continue;
+            if (SDL_Texture* t = MakePage(img.pixels, keyed)) {
                 img.page = static_cast<int>(pages.size());
                 img.src = SDL_Rect{0, 0, img.pixels->w, img.pixels->h};
                 pages.push_back(t);
             }
         }
-        SDL_FreeSurface(img.pixels);
-        img.pixels = nullptr;
+    }
+    for (size_t i = first; i < images.size(); i++) {
+        SDL_FreeSurface(images[i].pixels);
+        images[i].pixels = nullptr;
     }
 }
 
@@ -213,8 +311,11 @@ bool PlatOpenVideo()
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
         bounds = SDL_Rect{0, 0, desktop.w, desktop.h};
     SDL_GetDisplayBounds(0, &bounds);
-    window = SDL_CreateWindow("VEXO2", bounds.x, bounds.y, bounds.w, bounds.h,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    // Ready for OpenGL from birth: otherwise SDL rebuilds the window for
+    // the GL renderer, going through the full-screen request twice.
+    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    window = SDL_CreateWindow("VEXO2", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_OPENGL);
+    if (!window) window = SDL_CreateWindow("VEXO2", bounds.x, bounds.y, bounds.w, bounds.h, flags);
     if (!window) {
         Fail("cannot create the full-screen window");
         return false;
@@ -238,26 +339,17 @@ bool PlatOpenVideo()
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     snprintf(rendererName, sizeof rendererName, "%s", info.name ? info.name : "?");
+    // The software renderer's own sprite path is both faster and truer to
+    // the pixel than its triangle filler; the others take one call per run.
+    geometry = SDL_strcmp(rendererName, "software") != 0;
     if (info.max_texture_width > 0) maxTextureW = info.max_texture_width;
     if (info.max_texture_height > 0) maxTextureH = info.max_texture_height;
     maxTextureW = std::min(maxTextureW, 4096);
     maxTextureH = std::min(maxTextureH, 4096);
 
-    for (SDL_Texture*& t : targets) {
-        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, PictureW, PictureH);
-        if (!t) {
-            Fail("cannot create the 800x600 picture");
-            SDL_DestroyRenderer(renderer);
-            renderer = nullptr;
-            SDL_DestroyWindow(window);
-            window = nullptr;
-            return false;
-        }
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    }
     SDL_ShowCursor(SDL_DISABLE);
     // Black at once, so a slow start never shows garbage.
-    PresentTarget(-1);
+    PresentList(-1);
     lastPresentNs = sdl::NowNs();
     return true;
 }
@@ -286,15 +378,15 @@ int PlatLoadTexture(const char* path, int w, int h, bool colorKey)
         argb = sized;
         if (!argb) return -1;
     }
-    if (colorKey) {
-        // Opaque black is the transparent colour.
-        for (int y = 0; y < h; y++) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + y * argb->pitch);
-            for (int x = 0; x < w; x++)
-                if (row[x] == 0xFF000000u) row[x] = 0;
+    bool opaque = true;
+    for (int y = 0; y < h; y++) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < w; x++) {
+            if (colorKey && row[x] == 0xFF000000u) row[x] = 0;  // opaque black is the transparent colour
+            opaque = opaque && (row[x] >> 24) == 0xFF;
         }
     }
-    images.push_back(Image{argb, -1, SDL_Rect{0, 0, w, h}});
+    images.push_back(Image{argb, colorKey, opaque, -1, SDL_Rect{0, 0, w, h}});
     if (packed) PackImages(images.size() - 1);
     return static_cast<int>(images.size()) - 1;
 }
@@ -306,28 +398,20 @@ void PlatBeginFrame()
         PackImages(0);
         packed = true;
     }
-    SDL_SetRenderTarget(renderer, targets[drawing]);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    counts[drawing] = 0;
     inFrame = true;
 }
 
 void PlatDraw(int texture, float x, float y, float cx, float cy, float angle, float scale)
 {
-    if (!inFrame || texture < 0 || static_cast<size_t>(texture) >= images.size() || !(scale > 0)) return;
-    const Image& img = images[static_cast<size_t>(texture)];
-    if (img.page < 0 || !pages[static_cast<size_t>(img.page)]) return;
-    SDL_Texture* page = pages[static_cast<size_t>(img.page)];
-    // The scaled image's top-left corner at (x, y); the turn is about (cx, cy)
-    // measured from that corner, clockwise in degrees, as SDL counts.
-    const SDL_FRect dst{x, y, scale * static_cast<float>(img.src.w), scale * static_cast<float>(img.src.h)};
-    if (angle == 0.0f) {
-        SDL_RenderCopyF(renderer, page, &img.src, &dst);
-    } else {
-        const SDL_FPoint centre{cx, cy};
-        SDL_RenderCopyExF(renderer, page, &img.src, &dst, static_cast<double>(angle) * (180.0 / M_PI), &centre,
-                          SDL_FLIP_NONE);
+    if (!inFrame || texture < 0 || !(scale > 0)) return;
+    int& n = counts[drawing];
+    if (n == MaxDraws) {
+        if (!overflowReported) PlatReportError("vexo2: more than 32768 draws in one frame; the rest are left out");
+        overflowReported = true;
+        return;
     }
+    lists[drawing][n++] = DrawCall{texture, x, y, cx, cy, angle, scale};
 }
 
 void PlatEndFrame()
@@ -343,7 +427,7 @@ void PlatEndFrame()
             SleepUntil(deadlineNs);
         deadlineNs += FrameNs;
     }
-    PresentTarget(drawing);
+    PresentList(drawing);
     shown = drawing;
     drawing ^= 1;
     presented = true;
@@ -386,7 +470,7 @@ void RefreshPicture()
 {
     if (!damaged || !renderer) return;
     damaged = false;
-    PresentTarget(shown);
+    PresentList(shown);
 }
 
 bool TakePresentedFlag()
@@ -435,22 +519,20 @@ void ShutdownVideo()
     for (SDL_Texture* t : pages)
         if (t) SDL_DestroyTexture(t);
     pages.clear();
-    for (SDL_Texture*& t : targets) {
-        if (t) SDL_DestroyTexture(t);
-        t = nullptr;
-    }
+    if (readTarget) SDL_DestroyTexture(readTarget);
+    readTarget = nullptr;
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     renderer = nullptr;
     window = nullptr;
     drawing = 0;
     shown = -1;
-    inFrame = damaged = presented = packed = unpaced = false;
+    counts[0] = counts[1] = 0;
+    inFrame = damaged = presented = packed = unpaced = overflowReported = geometry = false;
     rendererName[0] = '\0';
     maxTextureW = maxTextureH = 4096;
     pacing = PresentPacing();
     lastPresentNs = deadlineNs = 0;
-    outputW = outputH = 0;
 }
 
 }  // namespace sdl
@@ -480,9 +562,18 @@ void SdlSetUnpaced()
 bool SdlReadPicture(uint32_t* pixels)
 {
     if (!renderer || shown < 0) return false;
-    SDL_Texture* const previous = SDL_GetRenderTarget(renderer);
-    SDL_SetRenderTarget(renderer, targets[shown]);
+    // The last picture painted again, at scale 1, into a picture of its own.
+    if (!readTarget) {
+        readTarget = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, PictureW, PictureH);
+        if (!readTarget) return false;
+    }
+    SDL_SetRenderTarget(renderer, readTarget);
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    Paint(shown, 0, 0, 1);
     const bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, PictureW * 4) == 0;
-    SDL_SetRenderTarget(renderer, previous);
+    SDL_SetRenderTarget(renderer, nullptr);
     return ok;
 }
