@@ -1,5 +1,6 @@
 // The configuration screen on the headless backend, entered from the title
 // menu as a player would.
+#include "SimRun.h"
 #include "TestWorld.h"
 
 #include "app/Data.h"
@@ -7,6 +8,7 @@
 #include "screens/Config.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -352,6 +354,50 @@ TEST_F(ConfigScreen, ChangeSoundOnLeavingIsHeardOnceWhenEffectsAreOn)
     // Z on Return asks for the change sound twice in one frame: heard once.
     EXPECT_EQ(Press(Keys({PK_Z})), change);
     EXPECT_EQ(data.scene, 0);
+}
+
+}  // namespace
+
+// The same screen through vexo2-sim, as a replay drives it: in, change
+// things, out with Escape, then Exit from the title.
+namespace {
+
+std::string Raw(const std::string& line, const std::string& key)
+{
+    const size_t at = line.find("\"" + key + "\":");
+    if (at == std::string::npos) return "?";
+    const size_t from = at + key.size() + 3;
+    const size_t to = line[from] == '[' ? line.find(']', from) + 1 : line.find_first_of(",}", from);
+    return line.substr(from, to - from);
+}
+
+TEST(ConfigSim, ScriptedVisitSavesItsChangesAndTheMusicFollows)
+{
+    TempDir d;
+    WriteWholeFile(d.path + "/in.txt",
+                   "# title: Down to Config, Z\n2 Down\n3 -\n4 Z\n5 -\n"
+                   "# effects off; down to music; off, then on again\n6 Right\n7 -\n8 Down\n9 -\n10 Left\n11 -\n12 Right\n13 -\n"
+                   "# leave; Exit from the title\n14 Escape\n15 -\n16 Down\n17 -\n18 Down\n19 -\n20 Z\n21 -\n");
+    const SimResult r = RunSimProcess(d.path, "--seed 1 --input in.txt --trace t.jsonl");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> t;
+    std::istringstream in(ReadWholeFile(d.path + "/t.jsonl"));
+    for (std::string line; std::getline(in, line);) t.push_back(line);
+    ASSERT_EQ(t.size(), 20u);  // Exit on frame 20 ends the run
+    auto at = [&](int frame, const char* key) { return Raw(t[static_cast<size_t>(frame - 1)], key); };
+
+    EXPECT_EQ(at(4, "scene"), "3");
+    EXPECT_EQ(at(5, "sceneFrame"), "1");
+    EXPECT_EQ(at(5, "music"), "null");                 // the title's track plays on
+    EXPECT_EQ(at(6, "sounds"), "[]");                  // switched off on its own frame
+    EXPECT_EQ(at(8, "sounds"), "[]");
+    EXPECT_EQ(at(12, "music"), "\"Sound/Music1.mp3\"");  // on again: from the start
+    EXPECT_EQ(at(14, "scene"), "0");
+    EXPECT_EQ(at(15, "sceneFrame"), "1");
+    EXPECT_EQ(at(15, "music"), "null");  // back on the title: not restarted
+    EXPECT_EQ(ReadWholeFile(d.path + "/Config.ini"), "0111");
+    const std::string log = ReadWholeFile(d.path + "/AppLog.log");
+    EXPECT_EQ(log.substr(log.size() - 15), "End VEXO2: [OK]");
 }
 
 }  // namespace
