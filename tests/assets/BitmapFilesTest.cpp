@@ -170,8 +170,8 @@ TEST(BitmapFiles, LetteringFillsItsPicture)
                          tex::DoYouContinue, tex::Yes, tex::No, tex::HighScore, tex::NewRecord, tex::Bomb,
                          tex::Stage1, tex::Stage4, tex::Bonus, tex::Warning, tex::NormalPseudoComplete,
                          tex::NormalComplete, tex::VEXOPseudoComplete, tex::VEXOComplete, tex::MissionComplete,
-                         tex::MissionPseudoComplete, tex::Percent, tex::Asterisk, tex::Digit0, tex::Digit8,
-                         tex::Letter_A, tex::Letter_J, tex::Letter_W};
+                         tex::MissionPseudoComplete, tex::Percent, tex::Asterisk, tex::Letter_A, tex::Letter_J,
+                         tex::Letter_W};
     for (int id : words) {
         SCOPED_TRACE(tex::table[id].name);
         const Bmp& b = Picture(id);
@@ -184,6 +184,87 @@ TEST(BitmapFiles, LetteringFillsItsPicture)
         EXPECT_GE(x1 - x0 + 1, b.w * 8 / 10);
         EXPECT_GE(y1 - y0 + 1, b.h * 6 / 10);
     }
+}
+
+// The columns in which anything is lit, as [first, last] runs.
+std::vector<std::pair<int, int>> LitColumnRuns(const Bmp& b)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < b.w; x++) {
+        bool lit = false;
+        for (int y = 0; y < b.h; y++) lit = lit || !b.black(x, y);
+        if (!lit) continue;
+        if (!runs.empty() && runs.back().second == x - 1)
+            runs.back().second = x;
+        else
+            runs.push_back({x, x});
+    }
+    return runs;
+}
+
+// Every letter of a word stands apart from the next (one lit run of columns
+// per letter), also in the words that only just fit their pictures.
+TEST(BitmapFiles, LettersOfAWordNeverTouch)
+{
+    const std::pair<int, const char*> words[] = {
+        {tex::NowLoading, "NOW LOADING..."}, {tex::BossEnergy, "BOSS ENERGY"},
+        {tex::Name, "NAME:"},                {tex::YouGetHighScore, "YOU GET HIGH SCORE"},
+        {tex::SaveLogLetters, "SAVING YOUR NAME..."}, {tex::ConfigTitle, "CONFIGURATION"},
+        {tex::BGM, "BGM"},                   {tex::Continue, "CONTINUE"},
+        {tex::Default, "DEFAULT"},           {tex::Difficulty, "DIFFICULTY"},
+        {tex::Return, "RETURN"},             {tex::SoundEffect, "SOUND EFFECT"},
+        {tex::On, "ON"},                     {tex::Off, "OFF"},
+        {tex::Normal, "NORMAL"},             {tex::VEXO, "VEXO"},
+        {tex::DoYouContinue, "CONTINUE?"},   {tex::Yes, "YES"},
+        {tex::No, "NO"},                     {tex::HighScore, "HIGH SCORE"},
+        {tex::NewRecord, "NEW RECORD"},      {tex::Bomb, "BOMB"},
+        {tex::Bonus, "BONUS"},               {tex::Warning, "WARNING"},
+        {tex::FPS, "FPS"},                   {tex::Level, "LEVEL"},
+        {tex::NormalPseudoComplete, "NORMAL PSEUDO COMPLETE"}, {tex::NormalComplete, "NORMAL COMPLETE"},
+        {tex::VEXOPseudoComplete, "VEXO PSEUDO COMPLETE"},     {tex::VEXOComplete, "VEXO COMPLETE"},
+    };
+    for (auto [id, text] : words) {
+        SCOPED_TRACE(tex::table[id].name);
+        const Bmp& b = Picture(id);
+        ASSERT_TRUE(b.ok);
+        size_t letters = 0;
+        for (const char* p = text; *p; p++) letters += *p != ' ';
+        EXPECT_EQ(LitColumnRuns(b).size(), letters);
+    }
+}
+
+// Numbers put a digit every 10 pixels at half size (score, high score, boss
+// gauge, bombs), every 20 at full size (frame-rate meter, name board) and
+// every 50 at 3.8 times (the stage-clear amount). At each spacing every digit
+// must end at least two pixels before the next one to its right begins, or
+// the number runs together; and every digit sits centred in its picture, so
+// that right-aligned numbers keep a straight edge.
+TEST(BitmapFiles, DigitsStayApartAtEverySpacingTheyAreDrawnAt)
+{
+    struct Span {
+        int left, right;
+    };
+    std::array<Span, 10> spans{};
+    for (int d = 0; d < 10; d++) {
+        SCOPED_TRACE(tex::table[tex::Digit + d].name);
+        const Bmp& b = Picture(tex::Digit + d);
+        ASSERT_TRUE(b.ok);
+        std::vector<std::pair<int, int>> runs = LitColumnRuns(b);
+        ASSERT_FALSE(runs.empty());
+        spans[size_t(d)] = {runs.front().first, runs.back().second};
+        EXPECT_LE(std::abs(spans[size_t(d)].left - (b.w - 1 - spans[size_t(d)].right)), 1) << "off centre";
+    }
+    const struct {
+        double scale;
+        int step;
+    } spacings[] = {{0.5, 10}, {1.0, 20}, {3.8, 50}};
+    for (auto [scale, step] : spacings)
+        for (int a = 0; a < 10; a++)
+            for (int b = 0; b < 10; b++) {
+                const double aEnds = scale * (spans[size_t(a)].right + 1);
+                const double bStarts = step + scale * spans[size_t(b)].left;
+                EXPECT_GE(bStarts - aEnds, 2.0) << a << " then " << b << " at scale " << scale;
+            }
 }
 
 // A highlighted word is the same word: the same pixels lit, recoloured.

@@ -99,6 +99,34 @@ const GlyphDef kGlyphs[] = {
            "......"}},
 };
 
+// Narrower cuts of the widest letters, for the few words that would not
+// otherwise fit their pictures with a gap between every two letters.
+const GlyphDef kNarrowGlyphs[] = {
+    {'V', {"##.......##", "##.......##", "##.......##", "##.......##", "###.....###", ".##.....##.", ".###...###.",
+           "..##...##..", "..###.###..", "...#####...", "....###....", ".....#....."}},
+    {'X', {"##.......##", "###.....###", ".###...###.", "..###.###..", "...#####...", "....###....", "....###....",
+           "...#####...", "..###.###..", ".###...###.", "###.....###", "##.......##"}},
+    {'T', {"##########", "##########", "....##....", "....##....", "....##....", "....##....", "....##....",
+           "....##....", "....##....", "....##....", "....##....", "....##...."}},
+};
+
+Mask FromDef(const GlyphDef& g)
+{
+    int w = int(std::strlen(g.rows[0]));
+    Mask m(w, 12);
+    for (int y = 0; y < 12; y++)
+        for (int x = 0; x < w; x++) m.set(x, y, g.rows[y][x] == '#');
+    return m;
+}
+
+Mask NarrowGlyph(char c)
+{
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    for (const GlyphDef& g : kNarrowGlyphs)
+        if (g.c == c) return FromDef(g);
+    return Glyph(c);
+}
+
 constexpr int kSpace = 6;
 
 }  // namespace
@@ -106,14 +134,8 @@ constexpr int kSpace = 6;
 Mask Glyph(char c)
 {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    for (const GlyphDef& g : kGlyphs) {
-        if (g.c != c) continue;
-        int w = int(std::strlen(g.rows[0]));
-        Mask m(w, 12);
-        for (int y = 0; y < 12; y++)
-            for (int x = 0; x < w; x++) m.set(x, y, g.rows[y][x] == '#');
-        return m;
-    }
+    for (const GlyphDef& g : kGlyphs)
+        if (g.c == c) return FromDef(g);
     return {};
 }
 
@@ -141,45 +163,46 @@ static std::vector<std::string> Lines(const std::string& text)
     return out;
 }
 
-Mask LayOut(const std::string& text, int w, int h, bool spread)
+Mask LayOut(const std::string& text, int w, int h, bool spread, Align align)
 {
     Mask out(w, h);
     std::vector<std::string> lines = Lines(text);
     int total = int(lines.size()) * 12 + (int(lines.size()) - 1) * 4;
     int y = (h - total) / 2;
     for (const std::string& line : lines) {
-        int natural = TextWidth(line);
-        int gaps = int(line.size()) - 1;
-        int extra = std::max(0, w - natural);
+        const int n = int(line.size());
+        std::vector<Mask> glyphs;
+        for (char c : line) glyphs.push_back(c == ' ' ? Mask(kSpace, 0) : Glyph(c));
+        auto natural = [&] {
+            int sum = std::max(0, n - 1);
+            for (const Mask& g : glyphs) sum += g.w;
+            return sum;
+        };
+        // too wide: the narrow cuts first, so that letters keep their gaps
+        for (int i = 0; i < n && natural() > w; i++)
+            if (line[i] != ' ') glyphs[size_t(i)] = NarrowGlyph(line[i]);
+        std::vector<int> gaps(size_t(std::max(0, n - 1)), 1);
+        // still too wide by a pixel or two: tighten the spaces, then the gaps
+        int squeeze = std::max(0, natural() - w);
+        for (int i = 0; i < n && squeeze > 0; i++)
+            if (line[i] == ' ') {
+                int take = std::min(squeeze, 3);
+                glyphs[size_t(i)].w -= take;
+                squeeze -= take;
+            }
+        for (int i = 0; i + 1 < n && squeeze > 0; i++)
+            if (line[i] != ' ' && line[i + 1] != ' ') gaps[size_t(i)] = 0, squeeze--;
+        int width = 0;
+        for (const Mask& g : glyphs) width += g.w;
+        for (int g : gaps) width += g;
         // spread letters a little, but never more than two extra pixels a gap
-        int perGap = (spread && gaps > 0) ? std::min(2, extra / gaps) : 0;
-        int width = natural + perGap * gaps;
-        int x = (w - width) / 2;
-        // when a line is a pixel or two too wide, tighten the spaces first
-        int squeeze = std::max(0, natural - w);
-        for (size_t i = 0; i < line.size(); i++) {
-            char c = line[i];
-            if (c == ' ') {
-                int sw = kSpace;
-                if (squeeze > 0) {
-                    int take = std::min(squeeze, 3);
-                    sw -= take;
-                    squeeze -= take;
-                }
-                x += sw;
-            } else {
-                Mask g = Glyph(c);
-                Blit(out, g, x, y);
-                x += g.w;
-            }
-            if (i + 1 < line.size()) {
-                int gap = 1 + perGap;
-                if (squeeze > 0 && line[i + 1] != ' ' && c != ' ') {
-                    gap -= 1;
-                    squeeze -= 1;
-                }
-                x += gap;
-            }
+        int perGap = (spread && n > 1) ? std::min(2, std::max(0, w - width) / (n - 1)) : 0;
+        width += perGap * std::max(0, n - 1);
+        int x = align == Align::Left ? 0 : std::max(0, (w - width) / 2);
+        for (int i = 0; i < n; i++) {
+            if (line[i] != ' ') Blit(out, glyphs[size_t(i)], x, y);
+            x += glyphs[size_t(i)].w;
+            if (i + 1 < n) x += gaps[size_t(i)] + perGap;
         }
         y += 16;
     }

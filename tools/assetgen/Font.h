@@ -28,9 +28,12 @@ Mask Glyph(char c);
 // Natural width of a line of text (1-pixel gaps, narrow space).
 int TextWidth(const std::string& text);
 // Text laid out in a box of w x h; lines separated by '\n' are stacked with
-// 4 pixels between them; each line is centred and, when the box is wider,
-// its letters are spread apart a little to fill it.
-Mask LayOut(const std::string& text, int w, int h, bool spread = true);
+// 4 pixels between them; each line is centred (or starts at the left edge)
+// and, when the box is wider, its letters are spread apart a little to fill
+// it. A line too wide for the box takes narrower cuts of its widest letters,
+// then tighter spaces, and only then loses gaps.
+enum class Align { Centre, Left };
+Mask LayOut(const std::string& text, int w, int h, bool spread = true, Align align = Align::Centre);
 // Edge-smoothing enlargement (the Scale2x / Scale3x rules) of a pixel mask.
 Mask Scale2(const Mask& src);
 Mask Scale3(const Mask& src);

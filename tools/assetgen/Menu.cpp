@@ -114,11 +114,13 @@ Image Plate(const tex::Entry& e, const char* word, bool lit)
     Mask small = LayOut(word, TextWidth(word), 12, false);
     Mask big = Scale2(small);
     Mask m(e.width, e.height);
-    int tx = (e.width - big.w) / 2, ty = (e.height - big.h) / 2;
+    // The word sits three pixels above the middle: the launch picture lays the
+    // loading notice over the lower edge of the bottom plate.
+    int tx = (e.width - big.w) / 2, ty = (e.height - big.h) / 2 - 3;
     Blit(m, big, tx, ty);
     PaintMask(img, m, lit ? ChromeGold() : ChromeBlue(), ty, ty + big.h);
     // guide marks either side of the word; lit plates point them inward
-    const int cy = e.height / 2;
+    const int cy = ty + big.h / 2;
     for (int side = 0; side < 2; side++)
         for (int j = 0; j < 3; j++) {
             int x0 = side == 0 ? tx - 14 - j * 7 : tx + big.w + 8 + j * 7;

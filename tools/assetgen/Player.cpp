@@ -151,13 +151,16 @@ Image Marker(uint32_t ring)
 }
 
 // The frame behind the chosen ship: cut-corner square with bright corner
-// brackets, open in the middle.
+// brackets around a dark, softly lit bay. The bay is solid so that the ship
+// stands clear of whatever lies behind the frame (the launch picture puts it
+// over the launch plates).
 Image SelectFrame()
 {
     Canvas c(50, 50);
     auto chamfer = [](float a, float b, float k) {
         return Poly({{a + k, a}, {b - k, a}, {b, a + k}, {b, b - k}, {b - k, b}, {a + k, b}, {a, b - k}, {a, a + k}});
     };
+    c.Fill(chamfer(2.0f, 48.0f, 6.6f), Radial({25, 27}, 26, Hex(0x1c3050), Hex(0x0a1222)));
     c.Fill(Subtract(chamfer(1, 49, 7), chamfer(2.6f, 47.4f, 6.3f)), Linear({0, 0}, Hex(0x9ae8ff), {50, 50}, Hex(0x2a70e0)));
     ShapeP outer = chamfer(0.5f, 49.5f, 7);
     for (int k = 0; k < 4; k++) {

@@ -27,28 +27,37 @@ struct Word {
     int id;
     const char* text;
     Tone tone;
+    // Labels that head a column or sit under one another start at their
+    // picture's left edge, so that words drawn at the same x line up.
+    Align align = Align::Centre;
+    bool spread = true;
+    // Drawn large over a bright picture: a dark rim keeps the letters apart
+    // from it.
+    bool outlined = false;
 };
 
 // The words of the game. "Selected" images are the same word lit gold.
 const Word kWords[] = {
-    {tex::NowLoading, "NOW LOADING...", Tone::Blue},
+    // Set tight from the left, so that the notice ends well inside the plate
+    // it is drawn over in the launch picture.
+    {tex::NowLoading, "NOW LOADING...", Tone::Blue, Align::Left, false},
     {tex::BossEnergy, "BOSS ENERGY", Tone::Red},
-    {tex::Name, "NAME:", Tone::Blue},
+    {tex::Name, "NAME:", Tone::Blue, Align::Left},
     {tex::YouGetHighScore, "YOU GET HIGH SCORE", Tone::Gold},
     {tex::SaveLogLetters, "SAVING YOUR NAME...", Tone::Blue},
     {tex::ConfigTitle, "CONFIGURATION", Tone::Blue},
-    {tex::BGM, "BGM", Tone::Blue},
-    {tex::BGMSelected, "BGM", Tone::Gold},
-    {tex::Continue, "CONTINUE", Tone::Blue},
-    {tex::ContinueSelected, "CONTINUE", Tone::Gold},
+    {tex::BGM, "BGM", Tone::Blue, Align::Left},
+    {tex::BGMSelected, "BGM", Tone::Gold, Align::Left},
+    {tex::Continue, "CONTINUE", Tone::Blue, Align::Left},
+    {tex::ContinueSelected, "CONTINUE", Tone::Gold, Align::Left},
     {tex::Default, "DEFAULT", Tone::Blue},
     {tex::DefaultSelected, "DEFAULT", Tone::Gold},
-    {tex::Difficulty, "DIFFICULTY", Tone::Blue},
-    {tex::DifficultySelected, "DIFFICULTY", Tone::Gold},
-    {tex::Return, "RETURN", Tone::Blue},
-    {tex::ReturnSelected, "RETURN", Tone::Gold},
-    {tex::SoundEffect, "SOUND EFFECT", Tone::Blue},
-    {tex::SoundEffectSelected, "SOUND EFFECT", Tone::Gold},
+    {tex::Difficulty, "DIFFICULTY", Tone::Blue, Align::Left},
+    {tex::DifficultySelected, "DIFFICULTY", Tone::Gold, Align::Left},
+    {tex::Return, "RETURN", Tone::Blue, Align::Left},
+    {tex::ReturnSelected, "RETURN", Tone::Gold, Align::Left},
+    {tex::SoundEffect, "SOUND EFFECT", Tone::Blue, Align::Left},
+    {tex::SoundEffectSelected, "SOUND EFFECT", Tone::Gold, Align::Left},
     {tex::On, "ON", Tone::Green},
     {tex::Off, "OFF", Tone::Silver},
     {tex::Normal, "NORMAL", Tone::Blue},
@@ -58,8 +67,8 @@ const Word kWords[] = {
     {tex::YesSelected, "YES", Tone::Gold},
     {tex::No, "NO", Tone::Blue},
     {tex::NoSelected, "NO", Tone::Gold},
-    {tex::HighScore, "HIGH SCORE", Tone::Blue},
-    {tex::NewRecord, "NEW RECORD", Tone::Gold},
+    {tex::HighScore, "HIGH SCORE", Tone::Blue, Align::Left},
+    {tex::NewRecord, "NEW RECORD", Tone::Gold, Align::Left},
     {tex::Bomb, "BOMB", Tone::Gold},
     {tex::Bonus, "BONUS", Tone::Gold},
     {tex::Warning, "WARNING", Tone::Red},
@@ -67,8 +76,8 @@ const Word kWords[] = {
     {tex::NormalComplete, "NORMAL COMPLETE", Tone::Gold},
     {tex::VEXOPseudoComplete, "VEXO PSEUDO COMPLETE", Tone::Silver},
     {tex::VEXOComplete, "VEXO COMPLETE", Tone::Gold},
-    {tex::MissionComplete, "MISSION\nCOMPLETE", Tone::Gold},
-    {tex::MissionPseudoComplete, "MISSION\nPSEUDO\nCOMPLETE", Tone::Silver},
+    {tex::MissionComplete, "MISSION\nCOMPLETE", Tone::Gold, Align::Centre, true, true},
+    {tex::MissionPseudoComplete, "MISSION\nPSEUDO\nCOMPLETE", Tone::Silver, Align::Centre, true, true},
 };
 
 // Paints lettering laid out by LayOut: each 12-pixel line gets the full
@@ -87,14 +96,30 @@ void PaintLines(Image& img, const Mask& m, const TextStyle& style, int lines)
     }
 }
 
-Image WordImage(const tex::Entry& e, const char* text, Tone tone)
+// A one-pixel rim around the lettering, corners included.
+void Rim(Image& img, Rgb c)
+{
+    const Image src = img;
+    for (int y = 0; y < img.h; y++)
+        for (int x = 0; x < img.w; x++) {
+            if (src.on(x, y)) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1; dy++)
+                for (int dx = -1; dx <= 1; dx++) near = near || src.on(x + dx, y + dy);
+            if (near) img.set(x, y, c);
+        }
+    FillPinholes(img);
+}
+
+Image WordImage(const tex::Entry& e, const Word& w)
 {
     Image img(e.width, e.height);
     int lines = 1;
-    for (const char* p = text; *p; p++)
+    for (const char* p = w.text; *p; p++)
         if (*p == '\n') lines++;
-    Mask m = LayOut(text, e.width, e.height);
-    PaintLines(img, m, StyleOf(tone), lines);
+    Mask m = LayOut(w.text, e.width, e.height, w.spread, w.align);
+    PaintLines(img, m, StyleOf(w.tone), lines);
+    if (w.outlined) Rim(img, Rgb{14, 18, 40});
     return img;
 }
 
@@ -115,7 +140,7 @@ Image Percent()
         ".##......##", "####....###", "####...###.", ".##...###..", ".....###...", "....###....", "...###.....",
         "..###......", ".###...##..", "###...####.", "##....####.", "#......##..", "...........",
     };
-    return FromRows(rows, 13, Tone::Red, 0, 12);
+    return FromRows(rows, 13, Tone::Blue, 0, 12);
 }
 
 Image Times()
@@ -162,12 +187,35 @@ Image StageBanner(const tex::Entry& e, int stage)
     return img;
 }
 
+// The number digits: the lettering's two-pixel strokes and cut corners on a
+// condensed six-pixel cell, doubled without smoothing. Numbers stand a digit
+// every 20 pixels at full size and every 50 on screen at 3.8 times (the
+// stage-clear amount, 13 pixels of the picture apart), so the glyph keeps to
+// the middle 12 of its 20 columns and neighbours never touch. Doubling keeps
+// each pixel a 2 x 2 block, so the half-size numbers of the side panels pick
+// one pixel of every block and show this cell exactly.
+const char* const kNumberCells[10][12] = {
+    {".####.", "######", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", "######", ".####."},
+    {"..##..", ".###..", "####..", "..##..", "..##..", "..##..", "..##..", "..##..", "..##..", "..##..", "######", "######"},
+    {".####.", "######", "....##", "....##", "....##", ".#####", "#####.", "##....", "##....", "##....", "######", "######"},
+    {"#####.", "######", "....##", "....##", "....##", "..####", "..####", "....##", "....##", "....##", "######", "#####."},
+    {"##..##", "##..##", "##..##", "##..##", "##..##", "######", "######", "....##", "....##", "....##", "....##", "....##"},
+    {"######", "######", "##....", "##....", "##....", "#####.", "######", "....##", "....##", "....##", "######", "#####."},
+    {".#####", "######", "##....", "##....", "##....", "#####.", "######", "##..##", "##..##", "##..##", "######", ".####."},
+    {"######", "######", "....##", "....##", "...###", "..###.", "..##..", "..##..", "..##..", "..##..", "..##..", "..##.."},
+    {".####.", "######", "##..##", "##..##", "##..##", ".####.", ".####.", "##..##", "##..##", "##..##", "######", ".####."},
+    {".####.", "######", "##..##", "##..##", "##..##", "######", ".#####", "....##", "....##", "....##", "######", "#####."},
+};
+
 Image Digit(int d)
 {
-    Mask small = Glyph(char('0' + d));
-    Mask big = Scale2(small);
+    Mask cell(6, 12);
+    for (int y = 0; y < 12; y++)
+        for (int x = 0; x < 6; x++) cell.set(x, y, kNumberCells[d][y][x] == '#');
+    Mask m(20, 24);
+    Blit(m, Stretch(cell, 2, 2), 4, 0);
     Image img(20, 24);
-    PaintMask(img, big, ChromeBlue(), 0, 24);
+    PaintMask(img, m, ChromeBlue(), 0, 24);
     return img;
 }
 
@@ -189,11 +237,21 @@ Image Fps()
     return img;
 }
 
+// "LEVEL" in the digits' condensed cells, so that the level number beside
+// it on the ship-selection screen reads as one word with it.
 Image Level()
 {
-    Mask small = LayOut("LEVEL", 62, 12, true);
+    static const char* const cells[12] = {
+        "##....#####.##...##.#####.##...", "##....#####.##...##.#####.##...", "##....##....##...##.##....##...",
+        "##....##....##...##.##....##...", "##....##....##...##.##....##...", "##....####..##...##.####..##...",
+        "##....####..##...##.####..##...", "##....##.....##.##..##....##...", "##....##.....##.##..##....##...",
+        "##....##......###...##....##...", "#####.#####...###...#####.#####", "#####.#####....#....#####.#####",
+    };
+    Mask small(31, 12);
+    for (int y = 0; y < 12; y++)
+        for (int x = 0; x < 31; x++) small.set(x, y, cells[y][x] == '#');
     Image img(62, 24);
-    PaintMask(img, Stretch(small, 1, 2), ChromeBlue(), 0, 24);
+    PaintMask(img, Stretch(small, 2, 2), ChromeBlue(), 0, 24);
     return img;
 }
 
@@ -203,7 +261,7 @@ Image PaintText(int id)
 {
     const tex::Entry& e = tex::table[id];
     for (const Word& w : kWords)
-        if (w.id == id) return WordImage(e, w.text, w.tone);
+        if (w.id == id) return WordImage(e, w);
     if (id >= tex::Digit0 && id <= tex::Digit9) return Digit(id - tex::Digit0);
     if (id >= tex::Letter_A && id <= tex::Letter_Z) return Letter(e, char('A' + (id - tex::Letter_A)));
     switch (id) {
