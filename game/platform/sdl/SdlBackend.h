@@ -14,7 +14,7 @@ namespace sdl {
 void PumpEvents();
 // Called by PumpEvents when the desktop needs the picture again.
 void PictureDamaged();
-// Re-present the last finished picture if the desktop lost it meanwhile.
+// Paint the last presented frame again if the desktop lost it meanwhile.
 void RefreshPicture();
 // True once a frame was presented since the last call (then cleared).
 bool TakePresentedFlag();
@@ -54,7 +54,8 @@ int SdlAtlasPages();
 SdlPacingMode SdlPacing();
 // Benchmarks: present as fast as the renderer can, without vsync or timer.
 void SdlSetUnpaced();
-// The last presented 800x600 picture as 0xAARRGGBB, row by row.
+// The last presented frame painted again at 800x600 (through the same draw
+// path as the window, at scale 1), as 0xAARRGGBB row by row.
 bool SdlReadPicture(uint32_t* pixels);
 // Release everything SDL holds so a test can open the backend again.
 void SdlShutdown();
