@@ -186,13 +186,14 @@ TEST(BitmapFiles, LetteringFillsItsPicture)
     }
 }
 
-// The columns in which anything is lit, as [first, last] runs.
+// The columns in which anything is brightly lit (lettering, not the dark rim
+// some words carry), as [first, last] runs.
 std::vector<std::pair<int, int>> LitColumnRuns(const Bmp& b)
 {
     std::vector<std::pair<int, int>> runs;
     for (int x = 0; x < b.w; x++) {
         bool lit = false;
-        for (int y = 0; y < b.h; y++) lit = lit || !b.black(x, y);
+        for (int y = 0; y < b.h; y++) lit = lit || std::max({b.at(x, y)[0], b.at(x, y)[1], b.at(x, y)[2]}) >= 60;
         if (!lit) continue;
         if (!runs.empty() && runs.back().second == x - 1)
             runs.back().second = x;

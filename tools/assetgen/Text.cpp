@@ -31,8 +31,8 @@ struct Word {
     // picture's left edge, so that words drawn at the same x line up.
     Align align = Align::Centre;
     bool spread = true;
-    // Drawn large over a bright picture: a dark rim keeps the letters apart
-    // from it.
+    // Drawn large over the play or a bright picture: a dark rim keeps the
+    // letters apart from what lies behind them.
     bool outlined = false;
 };
 
@@ -62,16 +62,16 @@ const Word kWords[] = {
     {tex::Off, "OFF", Tone::Silver},
     {tex::Normal, "NORMAL", Tone::Blue},
     {tex::VEXO, "VEXO", Tone::Red},
-    {tex::DoYouContinue, "CONTINUE?", Tone::Blue},
-    {tex::Yes, "YES", Tone::Blue},
-    {tex::YesSelected, "YES", Tone::Gold},
-    {tex::No, "NO", Tone::Blue},
-    {tex::NoSelected, "NO", Tone::Gold},
+    {tex::DoYouContinue, "CONTINUE?", Tone::Blue, Align::Centre, true, true},
+    {tex::Yes, "YES", Tone::Blue, Align::Centre, true, true},
+    {tex::YesSelected, "YES", Tone::Gold, Align::Centre, true, true},
+    {tex::No, "NO", Tone::Blue, Align::Centre, true, true},
+    {tex::NoSelected, "NO", Tone::Gold, Align::Centre, true, true},
     {tex::HighScore, "HIGH SCORE", Tone::Blue, Align::Left},
     {tex::NewRecord, "NEW RECORD", Tone::Gold, Align::Left},
     {tex::Bomb, "BOMB", Tone::Gold},
-    {tex::Bonus, "BONUS", Tone::Gold},
-    {tex::Warning, "WARNING", Tone::Red},
+    {tex::Bonus, "BONUS", Tone::Gold, Align::Centre, true, true},
+    {tex::Warning, "WARNING", Tone::Red, Align::Centre, true, true},
     {tex::NormalPseudoComplete, "NORMAL PSEUDO COMPLETE", Tone::Silver},
     {tex::NormalComplete, "NORMAL COMPLETE", Tone::Gold},
     {tex::VEXOPseudoComplete, "VEXO PSEUDO COMPLETE", Tone::Silver},
