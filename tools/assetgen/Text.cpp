@@ -72,10 +72,6 @@ const Word kWords[] = {
     {tex::Bomb, "BOMB", Tone::Gold},
     {tex::Bonus, "BONUS", Tone::Gold, Align::Centre, true, true},
     {tex::Warning, "WARNING", Tone::Red, Align::Centre, true, true},
-    {tex::NormalPseudoComplete, "NORMAL PSEUDO COMPLETE", Tone::Silver},
-    {tex::NormalComplete, "NORMAL COMPLETE", Tone::Gold},
-    {tex::VEXOPseudoComplete, "VEXO PSEUDO COMPLETE", Tone::Silver},
-    {tex::VEXOComplete, "VEXO COMPLETE", Tone::Gold},
     {tex::MissionComplete, "MISSION\nCOMPLETE", Tone::Gold, Align::Centre, true, true},
     {tex::MissionPseudoComplete, "MISSION\nPSEUDO\nCOMPLETE", Tone::Silver, Align::Centre, true, true},
 };
@@ -187,6 +183,53 @@ Image StageBanner(const tex::Entry& e, int stage)
     return img;
 }
 
+// The completion marks are only ever shown at 0.65 times, where single
+// pixels of the lettering fall between the screen's: their letters are set
+// in five-by-six cells doubled, every stroke a 2 x 2 block that always shows.
+// They start at the picture's left edge, as they are drawn one under another.
+const struct {
+    char c;
+    const char* rows[6];
+} kMarkCells[] = {
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#"}},
+    {'C', {".####", "#....", "#....", "#....", "#....", ".####"}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "####."}},
+    {'E', {"#####", "#....", "####.", "#....", "#....", "#####"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#...."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#..#.", "#...#"}},
+    {'S', {".####", "#....", ".###.", "....#", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'V', {"#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'X', {"#...#", ".#.#.", "..#..", "..#..", ".#.#.", "#...#"}},
+};
+
+Image MarkImage(const tex::Entry& e, const char* text, Tone tone)
+{
+    Mask cells((e.width + 1) / 2, 6);
+    int x = 0;
+    for (const char* p = text; *p; p++) {
+        if (*p == ' ') {
+            x += 2;  // with the gaps either side, three cells
+            continue;
+        }
+        for (const auto& g : kMarkCells)
+            if (g.c == *p)
+                for (int y = 0; y < 6; y++)
+                    for (int i = 0; i < 5; i++) cells.set(x + i, y, g.rows[y][i] == '#');
+        x += 6;
+    }
+    Mask m(e.width, e.height);
+    Blit(m, Stretch(cells, 2, 2), 0, 0);
+    Image img(e.width, e.height);
+    PaintMask(img, m, StyleOf(tone), 0, 12);
+    return img;
+}
+
 // The number digits: the lettering's two-pixel strokes and cut corners on a
 // condensed six-pixel cell, doubled without smoothing. Numbers stand a digit
 // every 20 pixels at full size and every 50 on screen at 3.8 times (the
@@ -262,6 +305,13 @@ Image PaintText(int id)
     const tex::Entry& e = tex::table[id];
     for (const Word& w : kWords)
         if (w.id == id) return WordImage(e, w);
+    switch (id) {
+    case tex::NormalPseudoComplete: return MarkImage(e, "NORMAL PSEUDO COMPLETE", Tone::Silver);
+    case tex::NormalComplete: return MarkImage(e, "NORMAL COMPLETE", Tone::Gold);
+    case tex::VEXOPseudoComplete: return MarkImage(e, "VEXO PSEUDO COMPLETE", Tone::Silver);
+    case tex::VEXOComplete: return MarkImage(e, "VEXO COMPLETE", Tone::Gold);
+    default: break;
+    }
     if (id >= tex::Digit0 && id <= tex::Digit9) return Digit(id - tex::Digit0);
     if (id >= tex::Letter_A && id <= tex::Letter_Z) return Letter(e, char('A' + (id - tex::Letter_A)));
     switch (id) {
