@@ -33,6 +33,13 @@ static void ReportSaveFailure(const char* name, const char* what)
 
 bool WriteFileAtomically(const char* name, const char* bytes, size_t size)
 {
+    // A file we may not write stays as it is, as it would had we opened it
+    // for writing: renaming over it would replace a high score we could
+    // not even read.
+    if (access(name, F_OK) == 0 && access(name, W_OK) != 0) {
+        ReportSaveFailure(name, "not writable");
+        return false;
+    }
     char temp[512];
     snprintf(temp, sizeof temp, "%s.tmp", name);
     // O_EXCL after unlink: never write through a link someone left in our place.

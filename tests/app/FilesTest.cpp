@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +110,25 @@ TEST_F(PersistedFiles, AFailedSaveKeepsTheOldFile)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadFile("HighScore.dat"), "777");
     EXPECT_NE(err.find("HighScore.dat"), std::string::npos) << err;
+}
+
+TEST_F(PersistedFiles, AFileWeMayNotWriteIsNotReplaced)
+{
+    WriteFile("HighScore.dat", "987654321");
+    ASSERT_EQ(chmod((dir + "/HighScore.dat").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);  // the folder itself stays writable
+    // Root may write anything: ask as an ordinary user, in a child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+        _exit(WriteFileAtomically("HighScore.dat", "0", 1) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save went through";
+    EXPECT_EQ(ReadFile("HighScore.dat"), "987654321");
 }
 
 TEST_F(PersistedFiles, SavingReplacesALinkInsteadOfWritingThroughIt)
