@@ -10,6 +10,7 @@
 #include "Main.h"
 #include "World.h"
 #include "app/Data.h"
+#include "app/Random.h"
 #include "headless/Headless.h"
 #include "player/Jiki.h"
 #include "projectiles/BlackHole.h"
@@ -178,7 +179,7 @@ int main(int argc, char** argv)
     HeadlessReset();
     ConstructWorld();
     InitializeApplication();
-    srand(1);
+    SeedRand(1);
     const int rc = shot ? Shot(shotPath.c_str()) : Bench();
     const std::string cleanup = std::string("rm -rf '") + dir + "'";
     if (system(cleanup.c_str()) != 0) return 1;

@@ -3,6 +3,7 @@
 #include "app/Data.h"
 #include "app/DirectInput.h"
 #include "app/DirectMusic.h"
+#include "app/Random.h"
 #include "app/Texture.h"
 #include "platform/Platform.h"
 #include "screens/Config.h"
@@ -91,7 +92,7 @@ void InitializeApplication()
     InitDirectX9();
     data.WriteAppLog("Complete DirectX9 Initializing: [OK]\r\n");
     data.WriteAppLog("Hide Cursor: [OK]\r\n");
-    srand(PlatTicks());
+    SeedRand(PlatSeedTicks());
     data.WriteAppLog("Randomization: [OK]\r\n");
     data.initialized = true;
     data.WriteAppLog("Complete All Initializing: [OK]\r\n");

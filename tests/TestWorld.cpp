@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "app/Data.h"
+#include "app/Random.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -35,7 +36,7 @@ void TestWorld::ResetWorld()
     HeadlessSetLockName(("vexo2-test:" + dir).c_str());
     ConstructWorld();
     InitializeApplication();
-    srand(1);
+    SeedRand(1);
 }
 
 void TestWorld::Frame(const PlatInput& input)

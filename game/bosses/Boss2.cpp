@@ -1,5 +1,6 @@
 #include "bosses/Boss2.h"
 
+#include "app/Random.h"
 #include "app/TextureTable.h"
 #include "projectiles/Guided.h"
 #include "projectiles/Missile.h"
@@ -133,7 +134,7 @@ void BOSS2::MissileSalvo()
 void BOSS2::RandomPair(int mountA, int mountB, int color)
 {
     for (int mount : {mountA, mountB}) {
-        const double r = std::rand() % 500;
+        const double r = Rand() % 500;
         const double theta = Pi * r / 600 - 5 * Pi / 12;
         tama.Set(mounts[mount], PLANIX(1.5 * std::sin(theta), 1.5 * std::cos(theta)), 0, 1, color);
     }

@@ -1,5 +1,6 @@
 #include "bosses/Boss3.h"
 
+#include "app/Random.h"
 #include "app/TextureTable.h"
 #include "projectiles/BlackHole.h"
 #include "projectiles/Guided.h"
@@ -79,7 +80,7 @@ int EventAt(int32_t c, int32_t cycle)
     return t % step == 0 ? t / step : -1;
 }
 
-int RandomColor() { return std::rand() % 4; }
+int RandomColor() { return Rand() % 4; }
 }  // namespace
 
 void BOSS3::Action() { bossframe::Action(*this, parameters); }

@@ -2,6 +2,7 @@
 
 #include "app/Data.h"
 #include "app/DirectMusic.h"
+#include "app/Random.h"
 #include "app/Texture.h"
 #include "bosses/BossFrame.h"
 #include "player/Jiki.h"
@@ -67,7 +68,7 @@ constexpr double Band = 35;        // the ship's x within this of an option, or 
 constexpr double NormalLaserBand = 25;
 
 bool ShipWithin(double x, double band) { return std::fabs(jiki.position.x - x) <= band; }
-int RandomColor() { return std::rand() % 4; }
+int RandomColor() { return Rand() % 4; }
 double RandomDirection() { return 2 * Pi * bossframe::RandomFraction(); }
 }  // namespace
 
@@ -333,9 +334,9 @@ void BOSS4::DeathBurst()
 {
     const int count = bossframe::Vexo() ? parameters.burstVexo : parameters.burstNormal;
     for (int n = 0; n < count; n++) {
-        const double speed = 1 + 3 * (std::rand() % 500) / 500.0;
-        const double angle = 2 * Pi * (std::rand() % 1000) / 1000.0;
-        const int color = std::rand() % 4;
+        const double speed = 1 + 3 * (Rand() % 500) / 500.0;
+        const double angle = 2 * Pi * (Rand() % 1000) / 1000.0;
+        const int color = Rand() % 4;
         tama.Set(position, PLANIX(std::cos(angle), std::sin(angle)) * speed, 0, 1, color);
     }
 }

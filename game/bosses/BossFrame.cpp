@@ -2,6 +2,7 @@
 
 #include "app/Data.h"
 #include "app/DirectMusic.h"
+#include "app/Random.h"
 #include "app/Texture.h"
 #include "player/Jiki.h"
 #include "player/JikiTamaHit.h"
@@ -99,7 +100,7 @@ bool ItemDue(int32_t hp, const int32_t thresholds[3], bool itemFlags[4])
 
 void DropItem(PLANIX at) { item.Set(at); }
 
-double RandomFraction() { return (std::rand() % 500) / 500.0; }
+double RandomFraction() { return (Rand() % 500) / 500.0; }
 
 void DeathBurst(PLANIX position, int count)
 {

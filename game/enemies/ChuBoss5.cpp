@@ -1,5 +1,6 @@
 #include "enemies/ChuBoss5.h"
 
+#include "app/Random.h"
 #include "app/TextureTable.h"
 #include "enemies/ChuBossFrame.h"
 #include "projectiles/BlackHole.h"
@@ -105,7 +106,7 @@ void CHUBOSS5::Attack(int i, int d)
     }
     // 2. A ring from the next corner.
     if (d % 25 == 0) {
-        const int n = rand() % 10 + (Vexo() ? 45 : 30);
+        const int n = Rand() % 10 + (Vexo() ? 45 : 30);
         const int color = enemyFrame::RandomColor();
         Ring(mounts[ringMounts[(d / 25) % 4][variant[i] & 1]], n, 1.5, color);
     }

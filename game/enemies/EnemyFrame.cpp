@@ -3,6 +3,7 @@
 
 #include "app/Data.h"
 #include "app/DirectMusic.h"
+#include "app/Random.h"
 #include "app/Texture.h"
 #include "player/Jiki.h"
 #include "player/JikiTamaHit.h"
@@ -19,9 +20,9 @@ constexpr double ItemTop = 30;  // an item dropped higher would start under the 
 
 bool Vexo() { return data.difficulty != 0; }
 
-int Random() { return std::rand() % 500; }
+int Random() { return Rand() % 500; }
 
-int RandomColor() { return std::rand() % 4; }
+int RandomColor() { return Rand() % 4; }
 
 int FreeSlot(const bool* active) { return LowestFreeSlot(active, Count); }
 

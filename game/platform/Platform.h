@@ -9,8 +9,11 @@
 
 // ---- system -------------------------------------------------------------
 
-// Frame-rate meter and the random seed: milliseconds since an arbitrary start.
+// Frame-rate meter: milliseconds since an arbitrary start.
 uint32_t PlatTicks();
+// Start-up, once: the random seed. Milliseconds since the machine booted,
+// so two starts of the game hardly ever share their patterns.
+uint32_t PlatSeedTicks();
 // The blocking waits of the front-end screens. The picture on screen stays;
 // the desktop stays answered; no game frame runs meanwhile.
 void PlatWait(uint32_t ms);

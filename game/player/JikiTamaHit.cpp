@@ -1,6 +1,7 @@
 #include "player/JikiTamaHit.h"
 
 #include "app/DirectMusic.h"
+#include "app/Random.h"
 #include "app/Texture.h"
 #include "player/JikiTama.h"
 
@@ -39,7 +40,7 @@ void JIKITAMAHIT::Set(PLANIX p)
         directMusic.Request(snd::SoundJikiTamaHit);
         return;
     }
-    const int r = rand();
+    const int r = Rand();
     angle = (r % 500) * 2 * kPi / 500;
     const double c = std::cos(angle);
     const double s = std::sin(angle);

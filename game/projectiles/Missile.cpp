@@ -3,6 +3,7 @@
 
 #include "app/Data.h"
 #include "app/DirectMusic.h"
+#include "app/Random.h"
 #include "app/Texture.h"
 #include "player/Jiki.h"
 #include "player/JikiTamaHit.h"
@@ -64,8 +65,8 @@ void MISSILE::Action()
             const int n = data.difficulty == 0 ? burst[i] : 2 * burst[i];
             for (int b = 0; b < n; b++) {
                 // Angle first, then speed: two separate draws in this order.
-                const int r1 = rand();
-                const int r2 = rand();
+                const int r1 = Rand();
+                const int r2 = Rand();
                 const double a = (r1 % 500) * 2 * kPi / 500;
                 const double s = (r2 % 500) / 500.0 + 2;
                 tama.Set(position[i], PLANIX(s * cos(a), s * sin(a)), 0, 1, 1);

@@ -2,6 +2,7 @@
 
 #include "app/Data.h"
 #include "app/DirectMusic.h"
+#include "app/Random.h"
 #include "app/Texture.h"
 #include "player/Jiki.h"
 
@@ -27,7 +28,7 @@ void ITEM::Set(PLANIX at)
         active[i] = true;
         position[i] = at;
         // Downward, up to 45 degrees to either side.
-        const int r = rand();
+        const int r = Rand();
         const double a = (r % 500) * std::numbers::pi / 1000 - std::numbers::pi / 4;
         velocity[i].Set(sin(a) * Speed, cos(a) * Speed);
         return;

@@ -4,6 +4,7 @@
 #include "BossWorld.h"
 
 #include "app/Data.h"
+#include "app/Random.h"
 #include "bosses/Boss4.h"
 #include "player/Jiki.h"
 #include "projectiles/Tama.h"
@@ -24,8 +25,8 @@ struct Bullet {
 };
 using Bullets = std::vector<Bullet>;
 
-int R500() { return std::rand() % 500; }
-int Color() { return std::rand() % 4; }
+int R500() { return Rand() % 500; }
+int Color() { return Rand() % 4; }
 PLANIX Polar(double angle, double speed) { return PLANIX(std::cos(angle), std::sin(angle)) * speed; }
 
 PLANIX TowardShip(PLANIX from, double speed)
@@ -187,8 +188,8 @@ Bullets Boss4DeathBurst(bool vexo, const PLANIX*)
 {
     Bullets out;
     for (int n = 0; n < (vexo ? 1024 : 512); n++) {
-        const double speed = 1 + 3.0 * (std::rand() % 500) / 500;
-        const double angle = 2 * Pi * (std::rand() % 1000) / 1000;
+        const double speed = 1 + 3.0 * (Rand() % 500) / 500;
+        const double angle = 2 * Pi * (Rand() % 1000) / 1000;
         out.push_back({-1, Polar(angle, speed), 1, Color()});
     }
     return out;
@@ -245,13 +246,13 @@ TEST_F(Recipes, EachGroupReplaysFromItsRecipe)
         *b.hp = k.hp;
         // The ship where the boss will be after its move, below it.
         jiki.position.Set(b.position->x + b.velocity->x, 500);
-        std::srand(2024);
+        SeedRand(2024);
         ClearPools();
         b.action();
         if (k.hp >= 0) {
             ASSERT_EQ(*b.frame - b.entryFrames, k.c);
         }
-        std::srand(2024);
+        SeedRand(2024);
         const Bullets want = k.recipe(k.difficulty == 1, b.mounts);
         const std::vector<int> got = ActiveBullets();
         ASSERT_EQ(got.size(), want.size());

@@ -1,5 +1,6 @@
 // CHUBOSS1's spray from the nose and aimed pairs from the wings.
 #include "ChuBossWorld.h"
+#include "app/Random.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -55,9 +56,9 @@ TEST_F(ChuBoss1Test, SprayFallsWithinFortyFiveDegreesOfDownAndPairsAimAtTheShip)
     const MidBoss b = Boss(1);
     chuBoss1.Sequence(1);
     StepTo(b, 31);
-    srand(77);
-    const double a = (kPi / 2) * (rand() % 500) / 500.0 - kPi / 4;
-    srand(77);
+    SeedRand(77);
+    const double a = (kPi / 2) * (Rand() % 500) / 500.0 - kPi / 4;
+    SeedRand(77);
     Step(b);  // frame 32: a spray and a pair
     const PLANIX p = b.position[0];
     const struct {

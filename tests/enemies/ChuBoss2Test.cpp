@@ -1,5 +1,6 @@
 // CHUBOSS2's heavy shots, scissor streams and VEXO death burst.
 #include "ChuBossWorld.h"
+#include "app/Random.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -94,14 +95,14 @@ TEST_F(ChuBoss2Test, DeathBurstOnVexoDrawsSpeedThenAngle)
     chuBoss2.Sequence(2);
     StepTo(b, 100);
     b.hp[0] = -1;  // as a bomb leaves it: it dies at its next hit test
-    srand(4242);
+    SeedRand(4242);
     std::vector<PLANIX> expected;
     for (int k = 0; k < 64; k++) {
-        const double s = 2 + (rand() % 500) / 500.0;
-        const double theta = 2 * kPi * (rand() % 500) / 500.0;
+        const double s = 2 + (Rand() % 500) / 500.0;
+        const double theta = 2 * kPi * (Rand() % 500) / 500.0;
         expected.push_back(PLANIX(std::cos(theta) * s, std::sin(theta) * s));
     }
-    srand(4242);
+    SeedRand(4242);
     const Spawned s = Step(b);
     ASSERT_FALSE(b.active[0]);
     ASSERT_EQ(s.bullets, 64);

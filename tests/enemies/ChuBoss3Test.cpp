@@ -1,6 +1,7 @@
 // CHUBOSS3 turns to face the ship, burns two beams and fires twin shots,
 // then rams toward where the ship was; it bursts when it dies.
 #include "ChuBossWorld.h"
+#include "app/Random.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -117,15 +118,15 @@ TEST_F(ChuBoss3Test, DeathBurstOnBothDifficultiesDrawsSpeedThenAngle)
         chuBoss3.Sequence(4);
         StepTo(b, 10);
         b.hp[0] = -1;
-        srand(99);
-        (void)rand();  // the item it carries is launched first
+        SeedRand(99);
+        (void)Rand();  // the item it carries is launched first
         std::vector<PLANIX> expected;
         for (int k = 0; k < n; k++) {
-            const double s = 2 + (rand() % 500) / 500.0;
-            const double theta = 2 * kPi * (rand() % 500) / 500.0;
+            const double s = 2 + (Rand() % 500) / 500.0;
+            const double theta = 2 * kPi * (Rand() % 500) / 500.0;
             expected.push_back(PLANIX(std::cos(theta) * s, std::sin(theta) * s));
         }
-        srand(99);
+        SeedRand(99);
         const Spawned s = Step(b);  // an entry frame: nothing else is fired
         ASSERT_EQ(s.bullets, n);
         EXPECT_EQ(Count(item.active), 1);

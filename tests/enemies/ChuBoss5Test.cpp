@@ -1,5 +1,6 @@
 // CHUBOSS5's black holes, rings from its corners in turn, and death rings.
 #include "ChuBossWorld.h"
+#include "app/Random.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -51,10 +52,10 @@ TEST_F(ChuBoss5Test, RingsEveryTwentyFiveFramesCycleTheCornersWithRandomSizeAndC
             b.set(PLANIX(400, 0), 0, 10000, 1, 1, variant);
             int rings = 0;
             for (int f = 1; b.active[0]; f++) {
-                srand(1000 + f);
-                const int n = rand() % 10 + (difficulty == 0 ? 30 : 45);
-                const int color = rand() % 4;
-                srand(1000 + f);
+                SeedRand(1000 + f);
+                const int n = Rand() % 10 + (difficulty == 0 ? 30 : 45);
+                const int color = Rand() % 4;
+                SeedRand(1000 + f);
                 const Spawned s = Step(b);
                 const int d = f - 70;
                 if (d < 0 || d >= 600 || d % 25 != 0) {
@@ -94,10 +95,10 @@ TEST_F(ChuBoss5Test, DeathRingsEachWithItsOwnColourFromTheCentre)
         chuBoss5.Sequence(0);  // variant 0: no item, so the rings draw first
         StepTo(b, 20);
         b.hp[0] = -1;
-        srand(31);
+        SeedRand(31);
         std::vector<int> colors;
-        for (size_t r = 0; r < c.rings.size(); r++) colors.push_back(rand() % 4);
-        srand(31);
+        for (size_t r = 0; r < c.rings.size(); r++) colors.push_back(Rand() % 4);
+        SeedRand(31);
         Step(b);
         ASSERT_FALSE(b.active[0]);
         int k = 0;

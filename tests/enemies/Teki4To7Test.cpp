@@ -1,6 +1,7 @@
 // Movement, fire and death bursts of the missile carrier, the heavy
 // gunner, the spinning mine and the ring gunner, with their rand() draws.
 #include "TekiWorld.h"
+#include "app/Random.h"
 #include "session/Item.h"
 
 #include <cstdlib>
@@ -18,10 +19,10 @@ int ActiveMissiles()
 // The next draws of rand(), without disturbing a sequence restarted by srand.
 std::vector<int> Draws(unsigned seed, int n)
 {
-    srand(seed);
+    SeedRand(seed);
     std::vector<int> r;
-    for (int k = 0; k < n; k++) r.push_back(rand());
-    srand(seed);
+    for (int k = 0; k < n; k++) r.push_back(Rand());
+    SeedRand(seed);
     return r;
 }
 

@@ -1,4 +1,5 @@
 #include "PlayerWorld.h"
+#include "app/Random.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -58,9 +59,9 @@ TEST_F(JikiTamaHitTest, AShotInTwoCirclesCountsForTheFirstOnly)
 
 TEST_F(JikiTamaHitTest, SparkStartsOnACircleBelowTheTipAndFliesOutward)
 {
-    srand(7);
-    const int r = rand();
-    srand(7);
+    SeedRand(7);
+    const int r = Rand();
+    SeedRand(7);
     jikiTama.Set(PLANIX(400, 300), PLANIX(0, 0), 0);
     jikiTamaHit.HitDecision(PLANIX(400, 300), 10);
     const double angle = (r % 500) * 2 * kPi / 500;

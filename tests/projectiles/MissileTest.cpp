@@ -1,6 +1,7 @@
 // Enemy missiles: shot down for points, their burst, their nose, their aim.
 #include "ProjectileWorld.h"
 
+#include "app/Random.h"
 #include "player/JikiTama.h"
 #include "player/JikiTamaHit.h"
 #include "session/Explosion.h"
@@ -62,13 +63,13 @@ TEST_F(Missiles, TheBurstDrawsAngleThenSpeedForEachBullet)
 {
     // Already below 0: it bursts without a shot, so no spark draws first.
     missile.Set(PLANIX(300, 100), PLANIX(0, 2), -1, 0, 4);
-    srand(77);
+    SeedRand(77);
     missile.Action();
-    srand(77);
+    SeedRand(77);
     for (int b = 0; b < 4; b++) {
         SCOPED_TRACE(b);
-        const int r1 = rand();
-        const int r2 = rand();
+        const int r1 = Rand();
+        const int r2 = Rand();
         const double a = (r1 % 500) * 2 * kPi / 500;
         const double s = (r2 % 500) / 500.0 + 2;
         ASSERT_TRUE(tama.active[b]);

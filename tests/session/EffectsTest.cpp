@@ -4,6 +4,7 @@
 
 #include "app/Data.h"
 #include "app/DirectMusic.h"
+#include "app/Random.h"
 #include "player/Jiki.h"
 #include "session/Background.h"
 #include "session/Bonus.h"
@@ -99,13 +100,13 @@ TEST_F(Effects, ASixtyFifthExplosionIsDroppedAndTheOthersRunOn)
 TEST_F(Effects, AnItemLeavesDownwardOnOneRandomDrawAndAFullPoolDrawsNone)
 {
     item.Initialize();
-    srand(42);
+    SeedRand(42);
     int draws[6];
-    for (int& d : draws) d = rand();
-    srand(42);
+    for (int& d : draws) d = Rand();
+    SeedRand(42);
     for (int i = 0; i < ITEM::Slots; i++) item.Set(PLANIX(300, 300));
     item.Set(PLANIX(500, 500));  // lost
-    EXPECT_EQ(rand(), draws[4]);
+    EXPECT_EQ(Rand(), draws[4]);
     for (int i = 0; i < ITEM::Slots; i++) {
         const double a = (draws[i] % 500) * std::numbers::pi / 1000 - std::numbers::pi / 4;
         EXPECT_DOUBLE_EQ(item.velocity[i].x, sin(a) * 4.5);

@@ -116,6 +116,8 @@ int64_t HeadlessWaitedMs() { return S().waitedMs; }
 // ---- system -----------------------------------------------------------------
 
 uint32_t PlatTicks() { return S().clockStart + static_cast<uint32_t>(S().nanos / 1000000); }
+// The virtual clock, so --seed picks the game's random sequence.
+uint32_t PlatSeedTicks() { return PlatTicks(); }
 
 void PlatWait(uint32_t ms)
 {

@@ -1,0 +1,3 @@
+#include "app/Random.h"
+
+constinit RandomState randomState = SeededRandom(1);
