@@ -1,9 +1,36 @@
-// The game program: the game's logic on the SDL backend.
+// The game program: the game's logic on the SDL backend. The command line
+// and where the files live are settled here, before the world is built (it
+// opens the log and reads the saved files) and before any window opens.
 #include "Main.h"
+#include "Options.h"
 #include "World.h"
+#include "SdlWindow.h"
+#include "posix/Paths.h"
 
-int main()
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
 {
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        fprintf(stderr, "vexo2: %s\n%s", error.c_str(), OptionsUsage().c_str());
+        return 2;
+    }
+    if (options.action == Options::Help) {
+        fputs(OptionsHelp().c_str(), stdout);
+        return 0;
+    }
+    if (options.action == Options::Version) {
+        fputs(OptionsVersion().c_str(), stdout);
+        return 0;
+    }
+    if (!PathsSetUp(options.dataDir.empty() ? nullptr : options.dataDir.c_str(), error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    SdlStartWindowed(options.windowed);
     ConstructWorld();
     return WinMain();
 }

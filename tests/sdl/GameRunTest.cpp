@@ -18,7 +18,9 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -64,13 +66,13 @@ struct Bitmap {
     uint32_t at(int u, int v) const { return px[static_cast<size_t>(v * w + u)]; }
 };
 
-Bitmap LoadBitmap(const std::string& name)
+Bitmap LoadBitmap(const std::string& name, const std::string& folder = "Bitmap")
 {
     Bitmap b;
     const tex::Entry* entry = nullptr;
     for (const tex::Entry& e : tex::table)
         if (name == e.name) entry = &e;
-    SDL_Surface* file = SDL_LoadBMP(("Bitmap/" + name + ".bmp").c_str());
+    SDL_Surface* file = SDL_LoadBMP((folder + "/" + name + ".bmp").c_str());
     if (!entry || !file) return b;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(file);
@@ -133,7 +135,8 @@ protected:
         if (display) xlib.close(display);
     }
 
-    // Starts the game in the scratch directory; its standard error goes to a file.
+    // Starts the game (`program` with `args`, in `runIn` when set, else the
+    // scratch directory); its standard error goes to the scratch stderr.txt.
     void Start(const char* displayName = nullptr)
     {
         pid = fork();
@@ -142,14 +145,23 @@ protected:
             setenv("SDL_AUDIODRIVER", "dummy", 1);  // sound runs, with or without a card
             unsetenv("SDL_VIDEODRIVER");
             unsetenv("SDL_RENDER_DRIVER");
+            for (const auto& [name, value] : env) {
+                if (value)
+                    setenv(name.c_str(), value->c_str(), 1);
+                else
+                    unsetenv(name.c_str());
+            }
             const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(err, 2);
+            if (!runIn.empty() && chdir(runIn.c_str()) != 0) _exit(126);
             // A network namespace of its own: the single-instance lock of a
             // game started by another test run on this machine is not ours.
-            if (unshare)
-                execlp("unshare", "unshare", "-rn", "--", VEXO2_GAME, static_cast<char*>(nullptr));
-            else
-                execl(VEXO2_GAME, VEXO2_GAME, static_cast<char*>(nullptr));
+            std::vector<const char*> argv;
+            if (unshare) argv = {"unshare", "-rn", "--"};
+            argv.push_back(program.c_str());
+            for (const std::string& a : args) argv.push_back(a.c_str());
+            argv.push_back(nullptr);
+            execvp(argv[0], const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         ASSERT_GT(pid, 0);
@@ -196,9 +208,10 @@ protected:
     // How many pixels of image `name`, drawn at (x, y) with this scale, differ
     // on the screen. Pixels whose centre falls within 0.05 texel of a texel
     // edge are not judged (either side is right there).
-    int Misses(const Shot& shot, const std::string& name, int x, int y, double scale = 1, int rows = 0) const
+    int Misses(const Shot& shot, const std::string& name, int x, int y, double scale = 1, int rows = 0,
+               const std::string& folder = "Bitmap") const
     {
-        const Bitmap b = LoadBitmap(name);
+        const Bitmap b = LoadBitmap(name, folder);
         if (b.w == 0) return -1;
         int misses = 0;
         const int w = static_cast<int>(std::ceil(b.w * scale));
@@ -219,13 +232,14 @@ protected:
         int x, y;
         double scale;
         int rows = 0;  // only the top rows, when something is drawn over the rest
+        const char* folder = "Bitmap";  // the file it should look like
     };
     bool WaitFor(const std::vector<At>& images, Shot* last = nullptr)
     {
         for (int i = 0; i < 100; i++) {
             const Shot s = Grab();
             bool all = true;
-            for (const At& a : images) all = all && Misses(s, a.name, a.x, a.y, a.scale, a.rows) == 0;
+            for (const At& a : images) all = all && Misses(s, a.name, a.x, a.y, a.scale, a.rows, a.folder) == 0;
             if (last) *last = s;
             if (all) return true;
             usleep(100000);
@@ -236,14 +250,15 @@ protected:
     std::string Describe(const Shot& shot, const std::vector<At>& images) const
     {
         std::string out;
-        for (const At& a : images) out += std::string(a.name) + " " + std::to_string(Misses(shot, a.name, a.x, a.y, a.scale, a.rows)) + "; ";
+        for (const At& a : images)
+            out += std::string(a.name) + " " + std::to_string(Misses(shot, a.name, a.x, a.y, a.scale, a.rows, a.folder)) + "; ";
         return out;
     }
 
-    std::vector<std::string> LogLines() const
+    std::vector<std::string> LogLines(const std::string& file = "AppLog.log") const
     {
         std::vector<std::string> lines;
-        const std::string log = dir.Read("AppLog.log");
+        const std::string log = dir.Read(file);
         size_t at = 0;
         for (size_t end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) lines.push_back(log.substr(at, end - at));
         lines.push_back(log.substr(at));  // the last line has no line break
@@ -251,13 +266,13 @@ protected:
     }
 
     // The log of a whole normal run, line by line.
-    void ExpectCompleteLog() const
+    void ExpectCompleteLog(const std::string& file = "AppLog.log") const
     {
         // The frame-rate meter's lines come and go with time and scene
         // changes; each must read as one, and only during the game loop.
         std::vector<std::string> lines;
         bool looping = false;
-        for (const std::string& l : LogLines()) {
+        for (const std::string& l : LogLines(file)) {
             int fps = 0;
             char verdict[16] = {};
             if (sscanf(l.c_str(), "FPS = %d [%15[A-Za-z]]", &fps, verdict) == 2) {
@@ -278,7 +293,7 @@ protected:
             "Start Game-Loop: [OK]", "FPS Checker: [OK]", "Save HighScore: [OK]", "Save HighScoreLetters: [OK]",
             "Save CompleteList: [OK]", "End VEXO2: [OK]",
         };
-        ASSERT_EQ(lines.size(), fixed.size() + 3) << dir.Read("AppLog.log");
+        ASSERT_EQ(lines.size(), fixed.size() + 3) << dir.Read(file);
         EXPECT_EQ(lines[0].rfind("OS: Linux ", 0), 0u) << lines[0];
         EXPECT_EQ(lines[1].rfind("CPU: ", 0), 0u) << lines[1];
         EXPECT_EQ(lines[2].rfind("DirectX Version: SDL 2.", 0), 0u) << lines[2];
@@ -305,6 +320,10 @@ protected:
     Display* display = nullptr;
     pid_t pid = -1;
     bool unshare = CanUnshare();
+    std::string program = VEXO2_GAME;
+    std::vector<std::string> args;
+    std::string runIn;
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;  // nullopt: unset
     bool generatedArt = false, generatedSound = false;
 };
 
@@ -419,7 +438,7 @@ TEST_F(GameRun, ASecondCopyEndsAtOnceAndTheFirstRunsOn)
               "cd first && " VEXO2_GAME " 2>/dev/null &\n"
               "game=$!\n"
               "for i in $(seq 100); do grep -q 'FPS Checker' first/AppLog.log 2>/dev/null && break; sleep 0.1; done\n"
-              "(cd second && exec " VEXO2_GAME " 2>/dev/null); echo $? > second/code\n"
+              "(cd second && exec " VEXO2_GAME " 2>err); echo $? > second/code\n"
               "sleep 0.5; kill -0 $game && echo running > first/state\n"
               "kill -TERM $game; wait $game; echo $? > first/code\n");
     const std::string run = "DISPLAY=" + xvfb.display() + " SDL_AUDIODRIVER=dummy " +
@@ -434,6 +453,7 @@ TEST_F(GameRun, ASecondCopyEndsAtOnceAndTheFirstRunsOn)
     ASSERT_GE(log2.size(), 17u);
     EXPECT_EQ(log2.substr(log2.size() - 17), "Run VEXO2: [OK]\r\n");
     EXPECT_EQ(dir.Read("second/HighScore.dat"), "");
+    EXPECT_EQ(dir.Read("second/err"), "vexo2: VEXO2 is already running; this copy ends\n");
     EXPECT_NE(dir.Read("first/AppLog.log").find("End VEXO2: [OK]"), std::string::npos);
 }
 
@@ -451,6 +471,105 @@ TEST_F(GameRun, NoDisplayEndsWithOneLineAndAnErrorCode)
     EXPECT_NE(log.find("Initialize Direct3D9: [OK]\r\n"), std::string::npos);
     ASSERT_GE(log.size(), 15u);
     EXPECT_EQ(log.substr(log.size() - 15), "End VEXO2: [OK]");
+}
+
+// ---- how it is started and where its files live -----------------------
+
+// Runs a shell command in the scratch directory, keeping what it printed.
+struct Ran {
+    int code;
+    std::string out, err;
+};
+Ran RunShell(const ScratchDir& dir, const std::string& command)
+{
+    Ran r;
+    r.code = Shell("(" + command + ") >out.txt 2>err.txt");
+    r.out = dir.Read("out.txt");
+    r.err = dir.Read("err.txt");
+    return r;
+}
+
+TEST_F(GameRun, CommandLineOptionsAnswerWithoutADisplay)
+{
+    const std::string usage =
+        "usage: vexo2 [--help] [--version] [--windowed] [--fullscreen] [--data-dir DIR]\n";
+    const struct {
+        const char* args;
+        int code;
+        const char* outStart;  // what standard output starts with
+        std::string err;
+    } cases[] = {
+        {"--help", 0, "usage: vexo2 [--help]", ""},
+        {"--windowed --help", 0, "usage: vexo2 [--help]", ""},
+        {"--version", 0, "vexo2 1.0\n", ""},
+        {"--bogus", 2, "", "vexo2: unknown option '--bogus'\n" + usage},
+        {"--data-dir", 2, "", "vexo2: --data-dir needs DIR\n" + usage},
+        {"--fullscreen=no", 2, "", "vexo2: --fullscreen takes no value\n" + usage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Ran r = RunShell(dir, std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + VEXO2_GAME + " " + c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << r.out;
+        if (!*c.outStart) {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_NE(access("AppLog.log", F_OK), 0) << "nothing is opened before the options are read";
+    }
+    const Ran help = RunShell(dir, std::string(VEXO2_GAME) + " --help");
+    for (const char* part : {"--windowed", "--data-dir DIR", "Alt+Enter", "~/.local/share/vexo2", "HighScore.dat"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+TEST_F(GameRun, NoAssetFolderAnywhereEndsWithOneLineBeforeAnyWindow)
+{
+    // The program and its library alone, started from a folder without art.
+    ASSERT_EQ(Shell(std::string("mkdir -p lonely/bin elsewhere && cp " VEXO2_GAME " lonely/bin/ && cp -P ") +
+                    VEXO2_BINARY_DIR + "/libplanix.so* lonely/bin/"),
+              0);
+    const Ran r = RunShell(dir, "cd elsewhere && DISPLAY=" + xvfb.display() + " XDG_DATA_HOME='" + dir.path() +
+                               "/xdg' ../lonely/bin/vexo2");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "vexo2: no asset folder Bitmap/ found in " + dir.path() + "/elsewhere, " + dir.path() +
+                         "/lonely/bin, " + dir.path() + "/lonely/share/vexo2\n");
+    EXPECT_NE(access("xdg", F_OK), 0) << "no folder made";
+    EXPECT_NE(access("elsewhere/AppLog.log", F_OK), 0);
+}
+
+TEST_F(GameRun, TheBuiltGameStartedFromTheCheckoutKeepsItsFilesInThePlayersFolder)
+{
+    if (!generatedArt || !generatedSound) GTEST_SKIP() << "needs the build's generated art and sound";
+    const std::string checkout = VEXO2_SOURCE_DIR;
+    const char* files[] = {"HighScore.dat", "HighScoreLetters.dat", "CompleteList.dat", "Config.ini", "AppLog.log"};
+    std::vector<bool> before;
+    for (const char* f : files) before.push_back(access((checkout + "/" + f).c_str(), F_OK) == 0);
+    ASSERT_EQ(Shell("mkdir home"), 0);
+    runIn = checkout;
+    env = {{"HOME", dir.path() + "/home"}, {"XDG_DATA_HOME", std::nullopt}};
+    Start();
+
+    const std::vector<At> title = {
+        {"Title", 180, 40, 1}, {"LaunchSelected", 280, 300, 1}, {"Config", 280, 400, 1}, {"Exit", 320, 500, 1}};
+    Shot shot;
+    ASSERT_TRUE(WaitFor(title, &shot)) << "misses: " << Describe(shot, title);
+    Key(XK_Down);
+    Key(XK_Down);
+    ASSERT_TRUE(WaitFor({{"ExitSelected", 320, 500, 1}}));
+    Key(XK_z);
+    EXPECT_EQ(Wait(5), 0);
+
+    const std::string mine = "home/.local/share/vexo2/";
+    struct stat st {};
+    ASSERT_EQ(stat((dir.path() + "/" + mine).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ExpectCompleteLog(mine + "AppLog.log");
+    EXPECT_EQ(dir.Read(mine + "HighScore.dat"), "0");
+    EXPECT_EQ(dir.Read(mine + "HighScoreLetters.dat"), "000000");
+    EXPECT_EQ(dir.Read(mine + "CompleteList.dat"), "0000000000000000");
+    for (size_t i = 0; i < std::size(files); i++)
+        EXPECT_EQ(access((checkout + "/" + files[i]).c_str(), F_OK) == 0, before[i]) << files[i] << " in the checkout";
+    EXPECT_EQ(dir.Read("stderr.txt"), "");
 }
 
 }  // namespace

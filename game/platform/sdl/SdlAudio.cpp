@@ -2,6 +2,7 @@
 // it again while it sounds restarts it and different effects mix; music
 // streamed from its file, one track at a time.
 #include "SdlBackend.h"
+#include "posix/Paths.h"
 #include "Platform.h"
 
 #include <SDL_mixer.h>
@@ -49,7 +50,7 @@ bool OpenAudio()
 int PlatLoadSound(const char* path)
 {
     if (!OpenAudio()) return -1;
-    Mix_Chunk* chunk = Mix_LoadWAV(path);
+    Mix_Chunk* chunk = Mix_LoadWAV(PathsAsset(path).c_str());
     if (!chunk) {
         sdl::ReportMissingAsset(path, Mix_GetError());
         return -1;
@@ -69,7 +70,7 @@ void PlatPlaySound(int sound)
 int PlatLoadMusic(const char* path)
 {
     if (!OpenAudio()) return -1;
-    Mix_Music* music = Mix_LoadMUS(path);
+    Mix_Music* music = Mix_LoadMUS(PathsAsset(path).c_str());
     if (!music) {
         sdl::ReportMissingAsset(path, Mix_GetError());
         return -1;

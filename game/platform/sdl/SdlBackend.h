@@ -10,6 +10,9 @@ namespace sdl {
 
 // ---- between the backend's own files ----------------------------------
 
+// The game's window, full screen or windowed as the program asked; nullptr
+// (SDL's error set) when none could be made.
+SDL_Window* CreateGameWindow();
 // Drain the event queue: keys, controllers, close and focus, exposure.
 void PumpEvents();
 // Called by PumpEvents when the desktop needs the picture again.

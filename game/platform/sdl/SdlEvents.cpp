@@ -168,7 +168,9 @@ bool PlatTakeInstanceLock()
     // One copy per user, as a named mutex is per desktop session.
     char name[64];
     snprintf(name, sizeof name, "VEXO2 Mutex %u", static_cast<unsigned>(getuid()));
-    return PosixTakeLock(name);
+    if (PosixTakeLock(name)) return true;
+    PlatReportError("vexo2: VEXO2 is already running; this copy ends");
+    return false;
 }
 
 bool PlatCloseRequested()

@@ -6,6 +6,7 @@
 // middle of the next frame.
 #include "SdlAtlas.h"
 #include "SdlBackend.h"
+#include "posix/Paths.h"
 #include "SdlPacing.h"
 #include "Platform.h"
 
@@ -304,20 +305,9 @@ bool PlatOpenVideo()
         PlatReportError(line);
         return false;
     }
-    // Born at the desktop's size and origin: without a window manager to
-    // honour the full-screen request, the window still covers the screen.
-    SDL_DisplayMode desktop{};
-    SDL_Rect bounds{0, 0, PictureW, PictureH};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
-        bounds = SDL_Rect{0, 0, desktop.w, desktop.h};
-    SDL_GetDisplayBounds(0, &bounds);
-    // Ready for OpenGL from birth: otherwise SDL rebuilds the window for
-    // the GL renderer, going through the full-screen request twice.
-    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-    window = SDL_CreateWindow("VEXO2", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_OPENGL);
-    if (!window) window = SDL_CreateWindow("VEXO2", bounds.x, bounds.y, bounds.w, bounds.h, flags);
+    window = sdl::CreateGameWindow();
     if (!window) {
-        Fail("cannot create the full-screen window");
+        Fail("cannot create the game's window");
         return false;
     }
     const Uint32 common = SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC;
@@ -357,7 +347,7 @@ bool PlatOpenVideo()
 int PlatLoadTexture(const char* path, int w, int h, bool colorKey)
 {
     if (!renderer || w <= 0 || h <= 0) return -1;
-    SDL_Surface* file = SDL_LoadBMP(path);
+    SDL_Surface* file = SDL_LoadBMP(PathsAsset(path).c_str());
     if (!file) {
         sdl::ReportMissingAsset(path, SDL_GetError());
         return -1;
@@ -500,7 +490,10 @@ void ReportMissingAsset(const char* path, const char* why)
         char cwd[512];
         if (!getcwd(cwd, sizeof cwd)) snprintf(cwd, sizeof cwd, ".");
         char line[1200];
-        snprintf(line, sizeof line, "vexo2: asset folder %s/ not found in %s; its files are left out", folder.c_str(), cwd);
+        if (folder[0] == '/')
+            snprintf(line, sizeof line, "vexo2: asset folder %s/ not found; its files are left out", folder.c_str());
+        else
+            snprintf(line, sizeof line, "vexo2: asset folder %s/ not found in %s; its files are left out", folder.c_str(), cwd);
         PlatReportError(line);
         return;
     }

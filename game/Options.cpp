@@ -1,0 +1,118 @@
+#include "Options.h"
+
+#include <cstring>
+
+#ifndef VEXO2_VERSION
+#define VEXO2_VERSION "unknown"
+#endif
+
+namespace {
+
+bool SetHelp(Options& o, const char*, std::string&) { return o.action = Options::Help, true; }
+bool SetVersion(Options& o, const char*, std::string&) { return o.action = Options::Version, true; }
+bool SetWindowed(Options& o, const char*, std::string&) { return o.windowed = true, true; }
+bool SetFullscreen(Options& o, const char*, std::string&) { return o.windowed = false, true; }
+
+bool SetDataDir(Options& o, const char* value, std::string& error)
+{
+    if (!*value) {
+        error = "--data-dir needs a folder";
+        return false;
+    }
+    o.dataDir = value;
+    return true;
+}
+
+const OptionRow* Find(const std::string& name)
+{
+    for (int i = 0; i < optionRowCount; i++)
+        if (name == optionRows[i].name) return &optionRows[i];
+    return nullptr;
+}
+
+}  // namespace
+
+const OptionRow optionRows[] = {
+    {"--help", nullptr, "show this help and end", SetHelp},
+    {"--version", nullptr, "show the version and end", SetVersion},
+    {"--windowed", nullptr, "play in a window", SetWindowed},
+    {"--fullscreen", nullptr, "play full screen (the default)", SetFullscreen},
+    {"--data-dir", "DIR", "keep the high scores, settings and log in DIR (made if missing)", SetDataDir},
+};
+const int optionRowCount = sizeof optionRows / sizeof optionRows[0];
+
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error)
+{
+    out = Options{};
+    for (int i = 1; i < argc; i++) {
+        std::string name = argv[i];
+        const char* value = nullptr;
+        std::string joined;
+        const size_t eq = name.find('=');
+        if (name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            joined = name.substr(eq + 1);
+            name.resize(eq);
+            value = joined.c_str();
+        }
+        const OptionRow* row = Find(name);
+        if (!row) {
+            error = "unknown option '" + std::string(argv[i]) + "'";
+            return false;
+        }
+        if (!row->value && value) {
+            error = name + " takes no value";
+            return false;
+        }
+        if (row->value && !value) {
+            if (i + 1 >= argc) {
+                error = name + " needs " + row->value;
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!row->apply(out, value ? value : "", error)) return false;
+    }
+    return true;
+}
+
+std::string OptionsUsage()
+{
+    std::string s = "usage: vexo2";
+    for (int i = 0; i < optionRowCount; i++) {
+        s += std::string(" [") + optionRows[i].name;
+        if (optionRows[i].value) s += std::string(" ") + optionRows[i].value;
+        s += "]";
+    }
+    return s + "\n";
+}
+
+std::string OptionsHelp()
+{
+    std::string s = OptionsUsage();
+    s += "VEXO2, a vertical shoot-'em-up.\n\nOptions:\n";
+    for (int i = 0; i < optionRowCount; i++) {
+        std::string left = std::string("  ") + optionRows[i].name;
+        if (optionRows[i].value) left += std::string(" ") + optionRows[i].value;
+        if (left.size() < 20) left.resize(20, ' ');
+        s += left + optionRows[i].help + "\n";
+    }
+    s += "\nControls (keyboard / game controller):\n"
+         "  cursor keys / stick or d-pad   move\n"
+         "  Z / button 0                   fire (hold), choose\n"
+         "  X / button 1                   slow movement\n"
+         "  C / button 4 or 5              bomb\n"
+         "  Space / button 2               pause\n"
+         "  Escape / button 3              back, quit\n"
+         "  Alt+Enter or F11               switch between full screen and a window\n"
+         "\nFiles:\n"
+         "  Started in a folder that holds Bitmap/, the game plays from that folder:\n"
+         "  pictures from Bitmap/, sounds from Sound/, and HighScore.dat,\n"
+         "  HighScoreLetters.dat, CompleteList.dat, Config.ini and AppLog.log there.\n"
+         "  Otherwise the pictures and sounds come from the installed share/vexo2\n"
+         "  (beside the program in a build tree) and the five files live in\n"
+         "  $XDG_DATA_HOME/vexo2 (~/.local/share/vexo2); a picture or sound of the\n"
+         "  same name in its Bitmap/ or Sound/ replaces the installed one.\n";
+    return s;
+}
+
+std::string OptionsVersion() { return std::string("vexo2 ") + VEXO2_VERSION + "\n"; }

@@ -1,0 +1,37 @@
+// The program's command line, read once at start and handed down as one
+// plain struct: nothing else in the game reads argv.
+#pragma once
+
+#include <string>
+
+struct Options {
+    enum Action { Play, Help, Version };
+    Action action = Play;
+    bool windowed = false;   // --windowed; --fullscreen (the default) clears it
+    std::string dataDir;     // --data-dir: where the saved files go, "" for the usual place
+};
+
+// One row per option: the table drives parsing, --help and the usage line,
+// so a new option is one row (and a field above).
+struct OptionRow {
+    const char* name;   // "--data-dir"
+    const char* value;  // "DIR" when it takes one, nullptr for a switch
+    const char* help;   // one line for --help
+    // Stores the option; false with error set when the value will not do.
+    bool (*apply)(Options& out, const char* value, std::string& error);
+};
+
+extern const OptionRow optionRows[];
+extern const int optionRowCount;
+
+// Reads argv[1..] into out. False with error naming the fault (an unknown
+// option, a missing value); out is then not to be used. "--name=value"
+// reads as "--name value".
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+
+// "usage: vexo2 [--help] ..." with a line break.
+std::string OptionsUsage();
+// The whole --help text: usage, options, controls, where the files live.
+std::string OptionsHelp();
+// "vexo2 1.0" with a line break.
+std::string OptionsVersion();
