@@ -539,17 +539,4 @@ void OuterLine(Image& img, Rgb c)
         }
 }
 
-Image Flash(const Image& src, Rgb tint, float t)
-{
-    Image out = src;
-    for (int y = 0; y < src.h; y++)
-        for (int x = 0; x < src.w; x++) {
-            if (!src.on(x, y)) continue;
-            Rgb c = src.at(x, y);
-            auto m = [&](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (b - a) * t)); };
-            out.set(x, y, {m(c.r, tint.r), m(c.g, tint.g), m(c.b, tint.b)});
-        }
-    return out;
-}
-
 }  // namespace gen

@@ -133,7 +133,5 @@ void EdgeShade(Image& img, float k);
 void FillPinholes(Image& img);
 // Adds a 1-pixel outline outside the silhouette in colour `c`.
 void OuterLine(Image& img, Rgb c);
-// Copy with every seen pixel pushed toward white/`tint` by t (flash variants).
-Image Flash(const Image& src, Rgb tint, float t);
 
 }  // namespace gen

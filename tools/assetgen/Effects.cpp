@@ -7,75 +7,118 @@ namespace gen {
 
 namespace {
 
-// Six frames of one blast: a white flash, a fireball that swells, then a
-// shell of burning smoke that rolls outward, darkens and breaks up.
+// Six frames of one blast, painted for being blown up twenty times (the
+// bomb, a boss's death): only broad, smooth shapes and gradients, no single
+// speckled pixels. A white flash, a fireball that swells and cools from the
+// edge inward, then rolling smoke lit from within, with embers flying out.
 Col HeatColour(float heat)
 {
     if (heat > 0.95f) return Hex(0xfffff0);
     if (heat > 0.72f) return Mix(Hex(0xffe070), Hex(0xfffff0), (heat - 0.72f) / 0.23f);
     if (heat > 0.48f) return Mix(Hex(0xff8a24), Hex(0xffe070), (heat - 0.48f) / 0.24f);
     if (heat > 0.26f) return Mix(Hex(0xc8321c), Hex(0xff8a24), (heat - 0.26f) / 0.22f);
-    return Mix(Hex(0x6a2420), Hex(0xc8321c), heat / 0.26f);
+    return Mix(Hex(0x701c14), Hex(0xc8321c), Clamp01(heat / 0.26f));
+}
+
+// One frame as a colour and a density (> 0 is seen) at a point.
+struct BlastSample {
+    Col c;
+    float density;
+};
+
+BlastSample BlastAt(int k, float x, float y)
+{
+    const float cx = 29.5f, cy = 29.5f;
+    const float dx = x - cx, dy = y - cy;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    // billows: two octaves of broad noise, drifting a little each frame
+    const float n = Fbm(x / 11.0f + float(k) * 0.35f, y / 11.0f - float(k) * 0.25f, 77, 2);
+    const float m = Fbm(x / 6.5f - float(k) * 0.2f, y / 6.5f + float(k) * 0.3f, 131, 2);
+    if (k < 3) {
+        const float R[3] = {13.5f, 20.5f, 25.5f};
+        const float edge = R[k] * (0.84f + 0.32f * n);
+        const float u = r / edge;
+        const float hot[3] = {1.55f, 1.3f, 1.05f};
+        float heat = (1.0f - u * u) * hot[k] + (m - 0.5f) * 0.35f;
+        return {HeatColour(std::max(heat, 0.02f)), 1.0f - u};
+    }
+    // smoke: a swelling shell of puffs that thins and breaks up
+    const int f = k - 3;
+    const float reach[3] = {25.0f, 27.0f, 28.0f}, shell[3] = {0.45f, 0.6f, 0.72f}, thick[3] = {0.6f, 0.44f, 0.26f};
+    const float u = r / (reach[f] * (0.86f + 0.2f * m));
+    const float body = thick[f] - std::fabs(u - shell[f]) * 1.3f;
+    const float density = body + (n - 0.5f) * 1.2f + (m - 0.5f) * 0.35f - Smooth(0.85f, 1.0f, u);
+    // puffs lit from the top left: brighter where the billow rises toward the light
+    const float lit = Fbm((x - 1.5f) / 11.0f + float(k) * 0.35f, (y - 1.5f) / 11.0f - float(k) * 0.25f, 77, 2) - n;
+    const Col lightSmoke = Hex(0xa89a90), darkSmoke = Hex(0x3a3236);
+    Col c = Mix(darkSmoke, lightSmoke, Clamp01(0.4f + (n - 0.5f) * 1.2f + lit * 6.0f - u * 0.3f));
+    // the fire still glowing inside the smoke, fading frame by frame
+    const float glow[3] = {0.95f, 0.6f, 0.3f};
+    const float inner = glow[f] * Clamp01(1.0f - u * 1.25f) * Smooth(0.35f, 0.75f, m + 0.2f);
+    c = Mix(c, f == 0 ? Hex(0xff9a3a) : Hex(0xd85a2a), Clamp01(inner));
+    return {c, density};
+}
+
+// An ember: a soft glowing dot, hot core to a red rim.
+void Ember(Image& img, float ex, float ey, float radius, float heat)
+{
+    for (int y = int(ey - radius) - 1; y <= int(ey + radius) + 1; y++)
+        for (int x = int(ex - radius) - 1; x <= int(ex + radius) + 1; x++) {
+            const float d = std::hypot(float(x) - ex, float(y) - ey) / radius;
+            if (d > 1.0f || x < 0 || y < 0 || x >= img.w || y >= img.h) continue;
+            const Col c = HeatColour(heat * (1.0f - d * d) + 0.2f);
+            if (img.on(x, y)) {
+                const Rgb under = img.at(x, y);
+                const Col u = Hex(uint32_t(under.r) << 16 | uint32_t(under.g) << 8 | under.b);
+                img.set(x, y, ToRgb(Mix(u, c, Clamp01(1.2f - d))));
+            } else if (d < 0.8f) {
+                img.set(x, y, ToRgb(c));
+            }
+        }
 }
 
 Image Explosion(int k)
 {
-    const float R[6] = {12, 18, 23, 26.5f, 28.5f, 29.5f};
     Image img(60, 60);
     const float cx = 29.5f, cy = 29.5f;
     for (int y = 0; y < 60; y++)
         for (int x = 0; x < 60; x++) {
-            float dx = float(x) - cx, dy = float(y) - cy;
-            float r = std::sqrt(dx * dx + dy * dy);
-            if (r > R[k]) continue;
-            float u = r / R[k];
-            float n = Fbm(float(x) / 7.0f + float(k) * 0.3f, float(y) / 7.0f - float(k) * 0.2f, 77, 4);
-            float fine = Noise(float(x) / 2.2f, float(y) / 2.2f, 91 + uint32_t(k));
-            Col c;
-            if (k < 3) {
-                const float fade[3] = {-0.35f, -0.1f, 0.05f};
-                float heat = (1.0f - u) * 1.4f + (n - 0.5f) * 0.9f - fade[k];
-                if (heat <= 0) continue;
-                c = HeatColour(heat);
-            } else {
-                // a rolling shell of smoke, thinning frame by frame
-                const float ring[3] = {0.5f, 0.64f, 0.74f}, base[3] = {0.62f, 0.4f, 0.28f};
-                const int f = k - 3;
-                float density = (n - 0.5f) * 1.8f - std::fabs(u - ring[f]) * 1.2f + base[f] - 0.2f +
-                                (fine - 0.5f) * 0.3f - Smooth(0.8f, 1.0f, u) * 0.4f;
-                if (density <= 0.0f) continue;
-                const Col smoke[3] = {Hex(0x8a3424), Hex(0x5a2a2c), Hex(0x3e3040)};
-                const Col fire[3] = {Hex(0xff9a30), Hex(0xe0502a), Hex(0x8a3a30)};
-                c = Mix(smoke[f], fire[f], Clamp01(density * 2.2f));
-                if (fine > 0.86f - 0.05f * float(f)) c = Mix(c, Hex(0xffd070), 0.8f - 0.2f * float(f));
-            }
-            img.set(x, y, ToRgb(c));
+            if (BlastAt(k, float(x), float(y)).density <= 0) continue;
+            // colour averaged over the pixel, so gradients stay smooth when blown up
+            Col sum{0, 0, 0, 0};
+            for (int sy = 0; sy < 3; sy++)
+                for (int sx = 0; sx < 3; sx++) {
+                    const Col c = BlastAt(k, float(x) + (float(sx) - 1) / 3.0f, float(y) + (float(sy) - 1) / 3.0f).c;
+                    sum = {sum.r + c.r / 9, sum.g + c.g / 9, sum.b + c.b / 9, 1};
+                }
+            img.set(x, y, ToRgb(sum));
         }
-    // flying embers
-    Rng rng(500);
-    for (int i = 0; i < 22; i++) {
-        float a = rng.Range(0, 6.2831853f), speed = rng.Range(0.5f, 1.0f);
-        float r = (6.0f + float(k) * 5.0f) * speed + 5;
-        if (k == 0 || r > 29) continue;
-        int x = int(cx + std::cos(a) * r), y = int(cy + std::sin(a) * r);
-        Rgb hot = k < 4 ? Rgb{255, 240, 170} : Rgb{255, 150, 70};
-        img.set(x, y, hot);
-        if (k < 4) img.set(x + 1, y, Rgb{255, 170, 60});
-    }
-    // the first frame's flash rays
+    // the first frame's flash rays, white at the heart, yellow at the tips
     if (k == 0) {
         Canvas c(60, 60);
         for (int i = 0; i < 8; i++) {
             float a = float(i) * 0.785398f + 0.2f;
             V2 d{std::cos(a), std::sin(a)};
-            float len = i % 2 ? 17.0f : 23.0f;
-            c.Fill(Poly({V2{cx, cy} + V2{-d.y, d.x} * 2.4f, V2{cx, cy} + d * len, V2{cx, cy} - V2{-d.y, d.x} * 2.4f}),
-                   Solid(Hex(0xfff4c0)));
+            float len = i % 2 ? 19.0f : 26.0f;
+            c.Fill(Poly({V2{cx, cy} + V2{-d.y, d.x} * 3.0f, V2{cx, cy} + d * len, V2{cx, cy} - V2{-d.y, d.x} * 3.0f}),
+                   Radial({cx, cy}, len, Hex(0xfffff4), Hex(0xffc850)));
         }
         Image rays = c.Resolve();
         for (int y = 0; y < 60; y++)
             for (int x = 0; x < 60; x++)
                 if (rays.on(x, y) && !img.on(x, y)) img.set(x, y, rays.at(x, y));
+    }
+    // embers thrown out of the later frames, fewer and cooler each time
+    if (k >= 2) {
+        Rng rng(500);
+        const int count[4] = {7, 12, 10, 7};
+        for (int i = 0; i < 12; i++) {
+            float a = rng.Range(0, 6.2831853f), speed = rng.Range(0.55f, 1.0f), size = rng.Range(1.1f, 1.8f);
+            if (i >= count[k - 2]) continue;
+            float r = (10.0f + float(k) * 4.0f) * speed;
+            if (r > 28) r = 28;
+            Ember(img, cx + std::cos(a) * r, cy + std::sin(a) * r, size, 1.0f - 0.15f * float(k - 2));
+        }
     }
     FillPinholes(img);
     return img;

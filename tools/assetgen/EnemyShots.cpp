@@ -1,9 +1,11 @@
 // Enemy fire. Bullets are white-hot inside a saturated body with a dark
 // ring of their own hue, so they read on the field, on explosions and on
-// each other. Colours by index: 0 red, 1 blue, 2 green, 3 amber. Pictures
+// each other. Colours by index, from the plan: 0 red, 1 blue, 2 green,
+// 3 amber. Pictures
 // the game turns (bullets, missile, laser) lie along +x.
 #include "../../game/app/TextureTable.h"
 #include "Art.h"
+#include "Colours.h"
 
 namespace gen {
 
@@ -12,12 +14,13 @@ namespace {
 struct BulletTone {
     Col ring, body, glow;
 };
-const BulletTone kTones[4] = {
-    {Hex(0x9a0a2a), Hex(0xff2a4a), Hex(0xffb0b8)},
-    {Hex(0x0a2a9a), Hex(0x2a8cff), Hex(0xb0e0ff)},
-    {Hex(0x087a2a), Hex(0x2aff6a), Hex(0xc0ffd0)},
-    {Hex(0x9a5200), Hex(0xffb020), Hex(0xffecb0)},
-};
+BulletTone FromPlan(int role)
+{
+    const plan::Tint& t = plan::kPlan[role];
+    return {Hex(t.deep), Hex(t.body), Hex(t.light)};
+}
+const BulletTone kTones[4] = {FromPlan(plan::EnemyRed), FromPlan(plan::EnemyBlue), FromPlan(plan::EnemyGreen),
+                              FromPlan(plan::EnemyAmber)};
 
 Paint BulletPaint(const BulletTone& t, float depth)
 {

@@ -1,14 +1,14 @@
 // The four player ships (nose up), their options, the hit-point markers and
 // the selection frame. Each ship has its own accent colour, the colour of
-// its shots: 1 blue, 2 green, 3 red, 4 violet.
+// hull: 1 blue, 2 green, 3 red, 4 violet (their shots take the plan's hues).
 #include "../../game/app/TextureTable.h"
 #include "Art.h"
+#include "Colours.h"
 
 namespace gen {
 
 namespace {
 
-const Rgb kFlash{196, 238, 255};
 
 Paint Hull(uint32_t rgb, float bevel = 1.6f) { return Metal(Hex(rgb), bevel, kLightUp, 0.04f); }
 
@@ -135,19 +135,42 @@ Image OptionPod()
     Canvas c(16, 16);
     c.Fill(Poly({{8, 0.5f}, {10, 3}, {6, 3}}), Hull(0xd0d8e6, 0.8f));
     c.Fill(Circle({8, 8.5f}, 6.8f), Hull(0x8c98b0, 1.5f));
-    c.Fill(Ring({8, 8.5f}, 4.6f, 5.6f), Solid(Hex(0x4a5672)), Clip::OverSeen);
-    Lamp(c, {8, 8.5f}, 3.8f, Hex(0x40d8ff));
+    c.Fill(Ring({8, 8.5f}, 4.6f, 5.6f), Solid(Hex(0x545a66)), Clip::OverSeen);
+    Lamp(c, {8, 8.5f}, 3.8f, Hex(plan::kPlan[plan::OptionLamp].body));
     return Finish(c);
 }
 
-Image Marker(uint32_t ring)
+// The hit point: a white core inside a dark ring inside a bright ring of a
+// hue no bullet has, so it reads over the field, over bullets and over the
+// ship's own white hull.
+Image Marker(int role)
 {
+    const plan::Tint& t = plan::kPlan[role];
     Canvas c(10, 10);
-    c.Fill(Circle({5, 5}, 4.9f), Solid(Scale(Hex(ring), 0.7f)));
-    c.Fill(Circle({5, 5}, 4.1f), Solid(Hex(ring)));
-    c.Fill(Circle({5, 5}, 2.6f), Solid(Hex(0xfff4f0)));
-    c.Fill(Circle({5, 5}, 1.2f), Solid(Hex(0xffffff)));
+    c.Fill(Circle({5, 5}, 4.95f), Solid(Hex(t.deep)));
+    c.Fill(Circle({5, 5}, 4.4f), Solid(Hex(t.body)));
+    c.Fill(Circle({5, 5}, 3.0f), Solid(Mix(Hex(t.deep), Hex(0x000000), 0.75f)));
+    c.Fill(Circle({5, 5}, 1.95f), Solid(Hex(t.light)));
     return c.Resolve();
+}
+
+// A hit, and a graze, flash the craft white-hot: the same shape, bright all
+// over with only a ghost of its panels, and a pale halo where the picture
+// has room, so the blink after a hit cannot be missed in a busy screen.
+Image WhiteHot(const Image& src)
+{
+    Image out = src;
+    for (int y = 0; y < src.h; y++)
+        for (int x = 0; x < src.w; x++) {
+            if (!src.on(x, y)) continue;
+            const Rgb c = src.at(x, y);
+            const bool rim = !(src.on(x - 1, y) && src.on(x + 1, y) && src.on(x, y - 1) && src.on(x, y + 1));
+            const float l = (0.3f * float(c.r) + 0.59f * float(c.g) + 0.11f * float(c.b)) / 255.0f;
+            const float k = rim ? 1.0f : 0.62f + 0.38f * l;
+            out.set(x, y, ToRgb(Mix(Hex(0xd8f2ff), Hex(0xffffff), k)));
+        }
+    OuterLine(out, Rgb{214, 240, 255});
+    return out;
 }
 
 // The frame behind the chosen ship: cut-corner square with bright corner
@@ -184,14 +207,14 @@ Image PaintPlayer(int id)
     case tex::Jiki4: return Ship4();
     case tex::Option: return OptionPod();
     case tex::JikiSelect: return SelectFrame();
-    case tex::Jiki1_Muteki: return Flash(Ship1(), kFlash, 0.6f);
-    case tex::Jiki2_Muteki: return Flash(Ship2(), kFlash, 0.6f);
-    case tex::Jiki3_Muteki: return Flash(Ship3(), kFlash, 0.6f);
-    case tex::Jiki3_Propeller_Muteki: return Flash(Rotor(), kFlash, 0.6f);
-    case tex::Jiki4_Muteki: return Flash(Ship4(), kFlash, 0.6f);
-    case tex::Option_Muteki: return Flash(OptionPod(), kFlash, 0.6f);
-    case tex::HitField: return Marker(0xff3050);
-    case tex::HitField_Muteki: return Marker(0xffc830);
+    case tex::Jiki1_Muteki: return WhiteHot(Ship1());
+    case tex::Jiki2_Muteki: return WhiteHot(Ship2());
+    case tex::Jiki3_Muteki: return WhiteHot(Ship3());
+    case tex::Jiki3_Propeller_Muteki: return WhiteHot(Rotor());
+    case tex::Jiki4_Muteki: return WhiteHot(Ship4());
+    case tex::Option_Muteki: return WhiteHot(OptionPod());
+    case tex::HitField: return Marker(plan::Marker);
+    case tex::HitField_Muteki: return Marker(plan::MarkerInvincible);
     default: return Image(tex::table[id].width, tex::table[id].height);
     }
 }

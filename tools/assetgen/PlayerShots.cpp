@@ -1,10 +1,12 @@
 // Player shots. The game turns each picture to its direction of flight, so
 // every shot points along +x with its front tip at the middle of the right
-// edge. Ship 1 fires blue bolts and crescents, ship 2 green arrowheads (its
-// rear guns yellow seekers), ship 3 red fireballs and missiles, ship 4
-// violet lances and rings.
+// edge. Their colours come from the plan (Colours.h), in hues no enemy
+// bullet wears: ship 1 fires aqua bolts and crescents, ship 2 chartreuse
+// arrowheads (its rear guns pale lime seekers), ship 3 lemon fireballs and
+// missiles, ship 4 periwinkle lances and rings.
 #include "../../game/app/TextureTable.h"
 #include "Art.h"
+#include "Colours.h"
 
 namespace gen {
 
@@ -13,11 +15,16 @@ namespace {
 struct Tones {
     Col core, mid, edge;
 };
-const Tones kBlue{Hex(0xf2ffff), Hex(0x46ccff), Hex(0x1a58e8)};
-const Tones kGreen{Hex(0xfaffec), Hex(0x66ff5a), Hex(0x12a048)};
-const Tones kLime{Hex(0xffffe8), Hex(0xe8ff50), Hex(0x80b010)};
-const Tones kRed{Hex(0xffffe4), Hex(0xffa828), Hex(0xe43414)};
-const Tones kViolet{Hex(0xfff2ff), Hex(0xe47aff), Hex(0x7a28d8)};
+Tones FromPlan(int role)
+{
+    const plan::Tint& t = plan::kPlan[role];
+    return {Hex(t.light), Hex(t.body), Hex(t.deep)};
+}
+const Tones kBlue = FromPlan(plan::Ship1Shot);
+const Tones kGreen = FromPlan(plan::Ship2Shot);
+const Tones kLime = FromPlan(plan::Ship2Seeker);
+const Tones kRed = FromPlan(plan::Ship3Shot);
+const Tones kViolet = FromPlan(plan::Ship4Shot);
 
 // Colour by depth inside the shape: a white-hot middle fading to the edge
 // tone, so every shot glows without touching black.
@@ -173,14 +180,15 @@ Image Shot(int kind)
 Image Missile()
 {
     Canvas c(60, 20);
-    Exhaust(c, {16, 10}, {-1, 0}, 15, 4.2f, Hex(0xfff4c0), Hex(0xff4a10));
+    const plan::Tint& lemon = plan::kPlan[plan::Ship3Shot];
+    Exhaust(c, {16, 10}, {-1, 0}, 15, 4.2f, Hex(lemon.light), Hex(lemon.deep));
     for (float s : {-1.0f, 1.0f})
         c.Fill(Poly({{16, 10 + s * 3}, {24, 10 + s * 3}, {19, 10 + s * 8.5f}, {14, 10 + s * 8.5f}}),
-               Metal(Hex(0xd83a28), 1.0f, kLightUp));
+               Metal(Hex(lemon.deep), 1.0f, kLightUp));
     c.Fill(Union(RoundRect(15, 6.5f, 50, 13.5f, 2), Poly({{48, 6.5f}, {59.8f, 10}, {48, 13.5f}})),
            Metal(Hex(0xe4e8f0), 1.2f, kLightUp));
-    c.Fill(Poly({{50, 6.8f}, {59.8f, 10}, {50, 13.2f}}), Solid(Hex(0xff5a30)), Clip::OverSeen);
-    c.Fill(Rect(36, 6.5f, 39, 13.5f), Solid(Hex(0xff5a30)), Clip::OverSeen);
+    c.Fill(Poly({{50, 6.8f}, {59.8f, 10}, {50, 13.2f}}), Solid(Hex(lemon.body)), Clip::OverSeen);
+    c.Fill(Rect(36, 6.5f, 39, 13.5f), Solid(Hex(lemon.body)), Clip::OverSeen);
     Seam(c, {22, 10}, {46, 10}, 0.4f, 0.35f);
     Image img = c.Resolve();
     EdgeShade(img, 0.82f);
