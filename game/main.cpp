@@ -43,7 +43,8 @@ bool StartUp()
     LogLine("DirectX Version: %s\r\n", text);
     data.WriteAppLog("Run VEXO2: [OK]\r\n");
 
-    if (!PlatTakeInstanceLock()) return false;
+    // The lock itself was taken before the log was opened.
+    if (!data.instanceLocked) return false;
     data.WriteAppLog("Checking Multi-Starting: [OK]\r\n");
     data.WriteAppLog("Window Class Registered: [OK]\r\n");
     InitializeApplication();
@@ -63,12 +64,11 @@ void RunMessageLoop()
 
 void SaveAndEnd()
 {
-    data.SaveHighScore();
-    data.WriteAppLog("Save HighScore: [OK]\r\n");
-    data.SaveHighScoreLetters();
-    data.WriteAppLog("Save HighScoreLetters: [OK]\r\n");
-    data.SaveCompleteList();
-    data.WriteAppLog("Save CompleteList: [OK]\r\n");
+    // A save that failed says so in its line.
+    data.WriteAppLog(data.SaveHighScore() ? "Save HighScore: [OK]\r\n" : "Save HighScore: [Error]\r\n");
+    data.WriteAppLog(data.SaveHighScoreLetters() ? "Save HighScoreLetters: [OK]\r\n"
+                                                 : "Save HighScoreLetters: [Error]\r\n");
+    data.WriteAppLog(data.SaveCompleteList() ? "Save CompleteList: [OK]\r\n" : "Save CompleteList: [Error]\r\n");
     data.WriteAppLog("End VEXO2: [OK]");
 }
 

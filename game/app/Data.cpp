@@ -1,6 +1,8 @@
 #include "app/Data.h"
 
 #include "app/Files.h"
+#include "platform/Platform.h"
+#include "platform/posix/SafeOpen.h"
 
 #include <cerrno>
 #include <climits>
@@ -11,12 +13,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-// A second copy of the game must leave the running copy's log alone, so the
-// log is truncated only once we hold its lock; without the lock our lines go
-// nowhere.
+// Only the copy holding the single-instance lock comes here. The log's own
+// lock is a second guard; without it our lines go nowhere. A link at the
+// log's name is replaced by a file of our own, never written through.
 static int OpenLog()
 {
-    const int fd = open("AppLog.log", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    int error = 0;
+    int fd = SafeOpenWrite("AppLog.log", O_CREAT, &error);
+    if (fd < 0 && error == ELOOP && unlink("AppLog.log") == 0) fd = SafeOpenWrite("AppLog.log", O_CREAT | O_EXCL, &error);
     if (fd < 0) return -1;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
         close(fd);
@@ -41,15 +45,17 @@ DATA::DATA()
     newRecord = false;
     lifeExtends = 0;
 
-    logFile = OpenLog();
+    // A copy refused here must not touch the running copy's log.
+    instanceLocked = PlatTakeInstanceLock();
+    logFile = instanceLocked ? OpenLog() : -1;
 
     char buf[32];
-    const size_t n = ReadSmallFile("HighScore.dat", buf, 31);
+    const size_t n = ReadSmallFile("HighScore.dat", buf, 31, &highScoreUnread);
     buf[n] = '\0';
     highScore = ParseHighScore(buf);
 
     char marks[16];
-    const size_t m = ReadSmallFile("CompleteList.dat", marks, 16);
+    const size_t m = ReadSmallFile("CompleteList.dat", marks, 16, &marksUnread);
     ParseCompleteList(marks, static_cast<int>(m), completeList);
 }
 
@@ -67,11 +73,12 @@ void DATA::WriteAppLog(const char* text)
 }
 
 // atoi's rules (blanks, a sign, digits up to the first non-digit) but a
-// number too large for the score saturates instead of wrapping.
+// number too large saturates instead of wrapping, at the widest the panel
+// can show.
 int64_t DATA::ParseHighScore(const char* text)
 {
     const long long v = strtoll(text, nullptr, 10);
-    return static_cast<int64_t>(v);
+    return v > MaxHighScore ? MaxHighScore : static_cast<int64_t>(v);
 }
 
 static int ParseField(const char* bytes, int size)
@@ -99,25 +106,25 @@ void DATA::ParseCompleteList(const char* bytes, int size, int out[16])
     for (int i = 0; i < 16; i++) out[i] = ParseField(bytes + i, i < size ? 1 : 0);
 }
 
-void DATA::SaveHighScore()
+bool DATA::SaveHighScore()
 {
     char text[32];
     const int n = snprintf(text, sizeof text, "%lld", static_cast<long long>(highScore));
-    WriteFileAtomically("HighScore.dat", text, static_cast<size_t>(n));
+    return WriteFileAtomically("HighScore.dat", text, static_cast<size_t>(n), highScoreUnread);
 }
 
-void DATA::SaveHighScoreLetters()
+bool DATA::SaveHighScoreLetters()
 {
     char text[32];
     const int n = snprintf(text, sizeof text, "%02d%02d%02d", highScoreLetters[0], highScoreLetters[1],
                            highScoreLetters[2]);
-    WriteFileAtomically("HighScoreLetters.dat", text, static_cast<size_t>(n));
+    return WriteFileAtomically("HighScoreLetters.dat", text, static_cast<size_t>(n), lettersUnread);
 }
 
-void DATA::SaveCompleteList()
+bool DATA::SaveCompleteList()
 {
     char text[16 * 12];
     int n = 0;
     for (int i = 0; i < 16; i++) n += snprintf(text + n, sizeof text - static_cast<size_t>(n), "%d", completeList[i]);
-    WriteFileAtomically("CompleteList.dat", text, static_cast<size_t>(n));
+    return WriteFileAtomically("CompleteList.dat", text, static_cast<size_t>(n), marksUnread);
 }

@@ -18,6 +18,7 @@ public:
     bool paused;
     bool gameOver;
     int logFile;      // descriptor of AppLog.log, -1 when it could not be had
+    bool instanceLocked;  // this copy holds the single-instance lock (taken before the log)
     bool seEnabled;
     bool bgmEnabled;
     bool continueEnabled;
@@ -29,16 +30,23 @@ public:
     bool continued;
     int completeList[16];
     bool missionComplete;
+    // errno of a persisted file that exists but could not be read (0: read,
+    // or absent): such a file is kept as it is at every save.
+    int highScoreUnread;
+    int lettersUnread;
+    int marksUnread;
+    int configUnread;
 
     DATA();
     void WriteAppLog(const char* text);
 
-    // Saving at exit, in this order.
-    void SaveHighScore();
-    void SaveHighScoreLetters();
-    void SaveCompleteList();
+    // Saving at exit, in this order; false when the old file had to be kept.
+    bool SaveHighScore();
+    bool SaveHighScoreLetters();
+    bool SaveCompleteList();
 
     // Readers shared with the constructors that own them.
+    static constexpr int64_t MaxHighScore = 9999999999LL;  // ten digits: what the panel holds
     static int64_t ParseHighScore(const char* text);
     static void ParseHighScoreLetters(const char* bytes, int size, int out[3]);
     static void ParseCompleteList(const char* bytes, int size, int out[16]);

@@ -1,88 +1,152 @@
 #include "Files.h"
 
 #include "platform/Platform.h"
+#include "platform/posix/SafeOpen.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-size_t ReadSmallFile(const char* name, char* buf, size_t max)
+size_t ReadSmallFile(const char* name, char* buf, size_t max, int* readError)
 {
-    const int fd = open(name, O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return 0;
+    int error = 0;
+    const int fd = SafeOpenRead(name, &error);
+    if (readError) *readError = 0;
+    if (fd < 0) {
+        // Missing, or a FIFO or device where a file should be: as if absent.
+        if (readError && error != ENOENT && error != ENOTDIR && error != SafeNotRegular) *readError = error;
+        return 0;
+    }
     size_t got = 0;
     while (got < max) {
         const ssize_t n = read(fd, buf + got, max - got);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && readError) *readError = errno;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
     close(fd);
+    if (readError && *readError != 0) return 0;
     return got;
 }
 
-static void ReportSaveFailure(const char* name, const char* what)
+static void ReportSaveFailure(const char* name, const char* what, int error)
 {
     char line[512];
     snprintf(line, sizeof line, "vexo2: could not save %s (%s: %s); the previous file is kept", name, what,
-             strerror(errno));
+             SafeErrorText(error));
     PlatReportError(line);
 }
 
-bool WriteFileAtomically(const char* name, const char* bytes, size_t size)
+static bool WriteAll(int fd, const char* bytes, size_t size)
 {
-    // A file we may not write stays as it is, as it would had we opened it
-    // for writing: renaming over it would replace a high score we could
-    // not even read.
-    if (access(name, F_OK) == 0 && access(name, W_OK) != 0) {
-        ReportSaveFailure(name, "not writable");
-        return false;
-    }
-    char temp[512];
-    snprintf(temp, sizeof temp, "%s.tmp", name);
-    // O_EXCL after unlink: never write through a link someone left in our place.
-    unlink(temp);
-    const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        ReportSaveFailure(name, "create");
-        return false;
-    }
     size_t done = 0;
     while (done < size) {
         const ssize_t n = write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
-            ReportSaveFailure(name, "write");
-            close(fd);
-            unlink(temp);
             return false;
         }
         done += static_cast<size_t>(n);
     }
+    return true;
+}
+
+// The folder refuses a temporary file but the file itself takes writes:
+// truncating in place is the only way the save can land.
+static bool WriteInPlace(const char* name, const char* bytes, size_t size)
+{
+    int error = 0;
+    const int fd = SafeOpenWrite(name, 0, &error);
+    if (fd < 0) {
+        ReportSaveFailure(name, "open", error);
+        return false;
+    }
+    if (ftruncate(fd, 0) != 0 || !WriteAll(fd, bytes, size) || fsync(fd) != 0) {
+        ReportSaveFailure(name, "write in place", errno);
+        close(fd);
+        return false;
+    }
+    if (close(fd) != 0) {
+        ReportSaveFailure(name, "close", errno);
+        return false;
+    }
+    return true;
+}
+
+// Makes a rename in the file's folder durable.
+static void SyncFolderOf(const char* name)
+{
+    char folder[512];
+    const char* slash = strrchr(name, '/');
+    if (slash && static_cast<size_t>(slash - name) < sizeof folder) {
+        const size_t n = slash == name ? 1 : static_cast<size_t>(slash - name);
+        memcpy(folder, name, n);
+        folder[n] = '\0';
+    } else {
+        snprintf(folder, sizeof folder, ".");
+    }
+    const int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+}
+
+bool WriteFileAtomically(const char* name, const char* bytes, size_t size, int readError)
+{
+    // What we could not read at start we never saw: writing would lose it.
+    if (readError != 0) {
+        ReportSaveFailure(name, "could not be read at start", readError);
+        return false;
+    }
+    struct stat st {};
+    const bool regular = lstat(name, &st) == 0 && S_ISREG(st.st_mode);
+    // A file we may not write stays as it is, as it would had we opened it
+    // for writing: renaming over it would replace a high score we could
+    // not even read.
+    if (regular && access(name, W_OK) != 0) {
+        ReportSaveFailure(name, "not writable", errno);
+        return false;
+    }
+    char temp[512];
+    snprintf(temp, sizeof temp, "%s.tmp", name);
+    // O_EXCL after unlink: never write through a link someone left in our place.
+    unlink(temp);
+    int error = 0;
+    const int fd = SafeOpenWrite(temp, O_CREAT | O_EXCL, &error);
+    if (fd < 0) {
+        if ((error == EACCES || error == EPERM) && regular) return WriteInPlace(name, bytes, size);
+        ReportSaveFailure(name, "create", error);
+        return false;
+    }
+    if (!WriteAll(fd, bytes, size)) {
+        ReportSaveFailure(name, "write", errno);
+        close(fd);
+        unlink(temp);
+        return false;
+    }
     if (fsync(fd) != 0) {
-        ReportSaveFailure(name, "sync");
+        ReportSaveFailure(name, "sync", errno);
         close(fd);
         unlink(temp);
         return false;
     }
     if (close(fd) != 0) {
-        ReportSaveFailure(name, "close");
+        ReportSaveFailure(name, "close", errno);
         unlink(temp);
         return false;
     }
+    // rename replaces a link at the name itself, never its target.
     if (rename(temp, name) != 0) {
-        ReportSaveFailure(name, "rename");
+        ReportSaveFailure(name, "rename", errno);
         unlink(temp);
         return false;
     }
-    // Make the rename itself durable.
-    const int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    SyncFolderOf(name);
     return true;
 }

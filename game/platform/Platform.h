@@ -17,8 +17,9 @@ uint32_t PlatSeedTicks();
 // The blocking waits of the front-end screens. The picture on screen stays;
 // the desktop stays answered; no game frame runs meanwhile.
 void PlatWait(uint32_t ms);
-// Start-up, once: false when another copy of the game already holds the lock.
-// The lock belongs to the process and dies with it.
+// World construction, before the log is opened: false when another copy of
+// the game already holds the lock; asked again, the holder gets true. The
+// lock belongs to the process and dies with it.
 bool PlatTakeInstanceLock();
 // Message loop, every pass: drain pending events; true once the game was asked
 // to close (window closed, focus lost, SIGTERM/SIGINT/SIGHUP).

@@ -51,7 +51,7 @@ void CONFIG::ParseConfig(const char* bytes, int size, bool& se, bool& bgm, bool&
 void CONFIG::Read()
 {
     char bytes[4];
-    const size_t n = ReadSmallFile("Config.ini", bytes, sizeof bytes);
+    const size_t n = ReadSmallFile("Config.ini", bytes, sizeof bytes, &data.configUnread);
     ParseConfig(bytes, static_cast<int>(n), data.seEnabled, data.bgmEnabled, data.continueEnabled, data.difficulty);
 }
 
@@ -63,7 +63,7 @@ void CONFIG::Write()
         data.continueEnabled ? '1' : '0',
         data.difficulty != 0 ? '1' : '0',
     };
-    WriteFileAtomically("Config.ini", text, sizeof text);
+    WriteFileAtomically("Config.ini", text, sizeof text, data.configUnread);
 }
 
 void CONFIG::Initialize()

@@ -11,7 +11,7 @@
 HIGHSCOREINPUT::HIGHSCOREINPUT()
 {
     char bytes[6];
-    const size_t n = ReadSmallFile("HighScoreLetters.dat", bytes, sizeof bytes);
+    const size_t n = ReadSmallFile("HighScoreLetters.dat", bytes, sizeof bytes, &data.lettersUnread);
     DATA::ParseHighScoreLetters(bytes, static_cast<int>(n), data.highScoreLetters);
 }
 

@@ -25,7 +25,9 @@ TEST(HighScoreFile, ReadsLikeAtoiButSaturates)
         {"  -7x", -7},
         {"+9", 9},
         {"3000000000", 3000000000LL},                // past 32 bits: kept whole
-        {"99999999999999999999999999999", LLONG_MAX},  // too large: clamped, not wrapped
+        {"9999999999", 9999999999LL},                // ten digits: the widest the panel shows
+        {"10000000000", 9999999999LL},               // eleven: clamped to ten nines
+        {"99999999999999999999999999999", 9999999999LL},  // too large: clamped, not wrapped
     };
     for (const auto& c : cases) EXPECT_EQ(DATA::ParseHighScore(c.text), c.value) << '"' << c.text << '"';
 }
@@ -62,14 +64,13 @@ TEST(CompleteListFile, OneDigitPerEntryMissingOrLettersGiveZero)
 
 class PersistedFiles : public TestWorld {};
 
-TEST_F(PersistedFiles, NoFilesGiveDefaultsAndAreCreatedEmpty)
+TEST_F(PersistedFiles, NoFilesGiveDefaultsAndReadingCreatesNone)
 {
     EXPECT_EQ(data.highScore, 0);
     for (int m : data.completeList) EXPECT_EQ(m, 0);
-    for (const char* f : {"HighScore.dat", "CompleteList.dat"}) {
+    for (const char* f : {"HighScore.dat", "CompleteList.dat", "HighScoreLetters.dat", "Config.ini"}) {
         struct stat st {};
-        ASSERT_EQ(stat((dir + "/" + f).c_str(), &st), 0) << f;
-        EXPECT_EQ(st.st_size, 0) << f;
+        EXPECT_NE(lstat((dir + "/" + f).c_str(), &st), 0) << f;
     }
 }
 
@@ -86,17 +87,17 @@ TEST_F(PersistedFiles, ConstructionReadsTheFilesInItsDirectory)
 
 TEST_F(PersistedFiles, SavingWritesExactDigitsWithoutLineBreaks)
 {
-    data.highScore = 12345678901LL;  // past 32 bits
+    data.highScore = 9876543210LL;  // past 32 bits
     data.highScoreLetters[0] = 1;
     data.highScoreLetters[1] = 26;
     data.highScoreLetters[2] = 0;
     data.completeList[0] = data.completeList[1] = 1;
     SaveAndEnd();
-    EXPECT_EQ(ReadFile("HighScore.dat"), "12345678901");
+    EXPECT_EQ(ReadFile("HighScore.dat"), "9876543210");
     EXPECT_EQ(ReadFile("HighScoreLetters.dat"), "012600");
     EXPECT_EQ(ReadFile("CompleteList.dat"), "1100000000000000");
     ResetWorld();
-    EXPECT_EQ(data.highScore, 12345678901LL);
+    EXPECT_EQ(data.highScore, 9876543210LL);
 }
 
 TEST_F(PersistedFiles, AFailedSaveKeepsTheOldFile)
@@ -134,7 +135,6 @@ TEST_F(PersistedFiles, AFileWeMayNotWriteIsNotReplaced)
 TEST_F(PersistedFiles, SavingReplacesALinkInsteadOfWritingThroughIt)
 {
     WriteFile("target", "keep");
-    ASSERT_EQ(unlink((dir + "/HighScore.dat").c_str()), 0);
     ASSERT_EQ(symlink((dir + "/target").c_str(), (dir + "/HighScore.dat").c_str()), 0);
     ASSERT_TRUE(WriteFileAtomically("HighScore.dat", "5", 1));
     EXPECT_EQ(ReadFile("target"), "keep");

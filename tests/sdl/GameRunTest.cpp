@@ -447,12 +447,10 @@ TEST_F(GameRun, ASecondCopyEndsAtOnceAndTheFirstRunsOn)
     EXPECT_EQ(dir.Read("second/code"), "0\n");
     EXPECT_EQ(dir.Read("first/state"), "running\n");
     EXPECT_EQ(dir.Read("first/code"), "0\n");
-    // The second copy logged up to the check and saved nothing.
-    const std::string log2 = dir.Read("second/AppLog.log");
-    EXPECT_NE(log2.find("Run VEXO2: [OK]\r\n"), std::string::npos) << log2;
-    ASSERT_GE(log2.size(), 17u);
-    EXPECT_EQ(log2.substr(log2.size() - 17), "Run VEXO2: [OK]\r\n");
-    EXPECT_EQ(dir.Read("second/HighScore.dat"), "");
+    // The second copy said so and wrote nothing anywhere: no log, no save.
+    struct stat st {};
+    EXPECT_NE(lstat((second + "/AppLog.log").c_str(), &st), 0) << dir.Read("second/AppLog.log");
+    EXPECT_NE(lstat((second + "/HighScore.dat").c_str(), &st), 0);
     EXPECT_EQ(dir.Read("second/err"), "vexo2: VEXO2 is already running; this copy ends\n");
     EXPECT_NE(dir.Read("first/AppLog.log").find("End VEXO2: [OK]"), std::string::npos);
 }

@@ -51,6 +51,13 @@ bool PosixSignalled()
 
 bool PosixTakeLock(const char* name)
 {
+    // Asked again for the lock it holds, the process still holds it; a new
+    // name (a test's fresh folder) lets go of the old one first.
+    static int held = -1;
+    static char heldName[sizeof(sockaddr_un::sun_path)];
+    if (held >= 0 && strncmp(heldName, name, sizeof heldName - 1) == 0) return true;
+    if (held >= 0) close(held);
+    held = -1;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return true;  // no lock to be had: better to run than to refuse
     sockaddr_un addr {};
@@ -62,7 +69,9 @@ bool PosixTakeLock(const char* name)
         close(fd);
         return false;
     }
-    return true;  // the descriptor stays open for the life of the process
+    held = fd;  // open for the life of the process
+    snprintf(heldName, sizeof heldName, "%.*s", static_cast<int>(len), name);
+    return true;
 }
 
 void PlatReportError(const char* text)

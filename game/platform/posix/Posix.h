@@ -8,5 +8,6 @@ bool PosixSignalled();
 
 // A lock held by this process until it ends, however it ends: an abstract
 // socket name, which the kernel frees with the process and which leaves no
-// file behind. False when another process holds the name.
+// file behind. False when another process holds the name; true again when
+// this process already holds it.
 bool PosixTakeLock(const char* name);
