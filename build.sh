@@ -2,14 +2,16 @@
 # Sets VEXO2 up on Debian and then plays it or tests it:
 #   ./build.sh run    install what is missing, build, play
 #   ./build.sh test   install what is missing, build, run every test
+#   ./build.sh package  install what is missing, build, make build/vexo2_*.deb
 set -euo pipefail
 
 cd "$(dirname "$0")"
 what="${1:-run}"
-case "$what" in run|test|build) ;; *) echo "usage: $0 run|test|build" >&2; exit 2 ;; esac
+case "$what" in run|test|build|package) ;; *) echo "usage: $0 run|test|build|package" >&2; exit 2 ;; esac
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmp3lame-dev zlib1g-dev
-          libgtest-dev libbenchmark-dev xvfb xauth x11-apps libxtst6 imagemagick)
+          libgtest-dev libbenchmark-dev xvfb xauth x11-apps libxtst6 imagemagick
+          dpkg-dev file lintian desktop-file-utils appstream man-db)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,4 +34,5 @@ cmake --build build -j"$(nproc)"
 case "$what" in
   run) cd build && exec ./vexo2 ;;
   test) cd build && exec ctest --output-on-failure -j"$(nproc)" ;;
+  package) cd build && exec cpack -G DEB ;;
 esac

@@ -570,4 +570,47 @@ TEST_F(GameRun, TheBuiltGameStartedFromTheCheckoutKeepsItsFilesInThePlayersFolde
     EXPECT_EQ(dir.Read("stderr.txt"), "");
 }
 
+TEST_F(GameRun, InstalledWithDestdirItPlaysFromAnyFolderAndTakesThePlayersOwnPicture)
+{
+    if (!generatedArt || !generatedSound) GTEST_SKIP() << "needs the build's generated art and sound";
+    ASSERT_EQ(Shell("DESTDIR='" + dir.path() + "/root' " VEXO2_CMAKE " --install " VEXO2_BINARY_DIR
+                    " --prefix /usr >install.log 2>&1"),
+              0)
+        << dir.Read("install.log");
+    // The player's own title picture, in the per-user folder.
+    ASSERT_EQ(Shell("mkdir -p elsewhere home xdg/vexo2/Bitmap"), 0);
+    const tex::Entry* title = nullptr;
+    for (const tex::Entry& e : tex::table)
+        if (std::string(e.name) == "Title") title = &e;
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(WriteBmp("xdg/vexo2/Bitmap/Title.bmp", title->width, title->height,
+                         [](int u, int v) { return BlockColour(u, v, 7); }));
+    program = dir.path() + "/root/usr/" VEXO2_INSTALL_BINDIR "/vexo2";
+    runIn = dir.path() + "/elsewhere";
+    env = {{"HOME", dir.path() + "/home"}, {"XDG_DATA_HOME", dir.path() + "/xdg"}, {"LD_LIBRARY_PATH", std::nullopt}};
+    Start();
+
+    const std::vector<At> screen = {{"Title", 180, 40, 1, 0, "xdg/vexo2/Bitmap"},
+                                    {"LaunchSelected", 280, 300, 1},
+                                    {"Config", 280, 400, 1},
+                                    {"Exit", 320, 500, 1},
+                                    {"TileLeft", 0, 0, 1}};
+    Shot shot;
+    ASSERT_TRUE(WaitFor(screen, &shot)) << "misses: " << Describe(shot, screen);
+    EXPECT_GT(Misses(shot, "Title", 180, 40), 1000) << "the installed title must not show";
+    Key(XK_Down);
+    Key(XK_Down);
+    ASSERT_TRUE(WaitFor({{"ExitSelected", 320, 500, 1}}));
+    Key(XK_z);
+    EXPECT_EQ(Wait(5), 0);
+
+    ExpectCompleteLog("xdg/vexo2/AppLog.log");
+    EXPECT_EQ(dir.Read("xdg/vexo2/HighScore.dat"), "0");
+    EXPECT_EQ(dir.Read("xdg/vexo2/HighScoreLetters.dat"), "000000");
+    EXPECT_EQ(dir.Read("xdg/vexo2/CompleteList.dat"), "0000000000000000");
+    EXPECT_EQ(Shell("test -z \"$(ls -A elsewhere)\""), 0) << "nothing in the folder it was started from";
+    EXPECT_EQ(Shell("test -z \"$(ls -A home)\""), 0) << "nothing in HOME when XDG_DATA_HOME is set";
+    EXPECT_EQ(dir.Read("stderr.txt"), "");
+}
+
 }  // namespace

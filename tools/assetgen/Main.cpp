@@ -6,6 +6,7 @@
 #include "../../game/app/TextureTable.h"
 #include "Art.h"
 #include "Audio.h"
+#include "Icons.h"
 #include "Sheet.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ void Usage()
     std::fprintf(stderr,
                  "usage: vexo2-assetgen [--out DIR] [--bitmaps] [--effects] [--music] [--only NAME]... [--sheet FILE.png]\n"
                  "                      [--jobs N]\n"
+                 "       vexo2-assetgen --icons DIR   writes DIR/hicolor/NxN/apps/vexo2.png, the desktop icon\n"
                  "  Writes DIR/Bitmap/*.bmp and DIR/Sound/*.wav, *.mp3 (all three kinds unless some are named).\n"
                  "  --only NAME writes just that file (e.g. Jiki1, Change, Music5); it may be repeated.\n"
                  "  --sheet also writes one PNG showing every picture with its name.\n");
@@ -62,6 +64,12 @@ int main(int argc, char** argv)
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
+        if (a == "--icons" && i + 1 < argc) {
+            std::string error;
+            if (gen::WriteIcons(argv[++i], error)) return 0;
+            std::fprintf(stderr, "vexo2-assetgen: %s\n", error.c_str());
+            return 1;
+        }
         if (a == "--out" && i + 1 < argc)
             out = argv[++i];
         else if (a == "--sheet" && i + 1 < argc)

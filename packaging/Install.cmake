@@ -1,0 +1,61 @@
+# Install rules and the Debian package. The installed game finds its
+# library through its RPATH and its share folder relative to itself, so the
+# whole tree may be installed under any prefix (or DESTDIR).
+
+# A private library: the game's own, not one for other programs to link.
+set(VEXO2_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/vexo2)
+file(RELATIVE_PATH VEXO2_LIB_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/vexo2)
+set_target_properties(planix PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+install(TARGETS planix LIBRARY DESTINATION ${VEXO2_PRIVATE_LIBDIR} NAMELINK_SKIP)
+
+# The program goes to bin/, except in the Debian package, whose games live
+# in /usr/games (cpack sets VEXO2_PROGRAM_DIR; both sit one level below the
+# prefix, so the relative paths to the library and the share folder hold).
+if(TARGET vexo2)
+  set_target_properties(vexo2 PROPERTIES INSTALL_RPATH "$ORIGIN/${VEXO2_LIB_FROM_BIN}")
+  install(CODE "if(NOT DEFINED VEXO2_PROGRAM_DIR)\n  set(VEXO2_PROGRAM_DIR \"${CMAKE_INSTALL_BINDIR}\")\nendif()")
+  install(TARGETS vexo2 RUNTIME DESTINATION "\${VEXO2_PROGRAM_DIR}")
+endif()
+
+install(DIRECTORY ${CMAKE_BINARY_DIR}/Bitmap ${CMAKE_BINARY_DIR}/Sound DESTINATION ${CMAKE_INSTALL_DATADIR}/vexo2)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES packaging/vexo2.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/io.github.vexo2.vexo2.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Debian wants the manual page and the changelog compressed, reproducibly.
+foreach(f vexo2.6 changelog)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/${f}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/${f} > ${CMAKE_BINARY_DIR}/packaging/${f}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${f})
+endforeach()
+add_custom_target(vexo2-packaging ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/vexo2.6.gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/vexo2.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+set(VEXO2_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/vexo2)
+install(FILES README.md packaging/LICENSE packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${VEXO2_DOCDIR})
+
+# ---- the .deb ------------------------------------------------------------
+set(VEXO2_MAINTAINER "VEXO2 developers <vexo2@users.noreply.github.com>" CACHE STRING "Maintainer of the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vexo2)
+set(CPACK_PACKAGE_VENDOR "the VEXO2 developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${VEXO2_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vertical shoot-'em-up with dense bullet patterns")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "VEXO2 is a vertical shoot-'em-up: four ships, four stages of enemy waves,
+mid-bosses and bosses, dense bullet patterns to graze, bombs, extends,
+continues and two difficulties. It plays full screen or in a window, with
+the keyboard or a game controller.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_CUSTOM_INSTALL_VARIABLES "VEXO2_PROGRAM_DIR=games")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Dependencies as the libraries the programs really link, never written by hand.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${VEXO2_PRIVATE_LIBDIR})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\\\.git/")
+include(CPack)
