@@ -2,6 +2,8 @@
 // keyboard driving it into the configuration screen and out through Exit,
 // the log and the saved files afterwards; closing by signal and by focus
 // loss; a second copy; no display at all.
+#include "Platform.h"
+#include "SdlBackend.h"
 #include "SdlSupport.h"
 #include "app/TextureTable.h"
 
@@ -427,6 +429,76 @@ TEST_F(GameRun, SigtermAndFocusLossEndThroughTheSavingExit)
         EXPECT_EQ(dir.Read("CompleteList.dat"), "0000000000000000");
         ExpectQuietStderr();
     }
+}
+
+TEST_F(GameRun, ASignalDuringAWaitEndsItAtOnceThroughTheSavingExit)
+{
+    struct Case {
+        const char* what;
+        std::vector<KeySym> keys;  // the last one starts the wait
+        At during;                 // on screen while it lasts
+        int signal;
+    };
+    const Case cases[] = {
+        {"the launch picture's 5 s", {XK_z, XK_z}, {"Launch", 160, 0, 2, 100}, SIGTERM},
+        {"the title's 1 s exit", {XK_Down, XK_Down, XK_z}, {"ExitSelected", 320, 500, 1}, SIGHUP},
+        {"the launch picture's 5 s, by SIGINT", {XK_z, XK_z}, {"Launch", 160, 0, 2, 100}, SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shell("rm -f AppLog.log HighScore.dat HighScoreLetters.dat CompleteList.dat");
+        dir.Write("HighScore.dat", "31337");
+        Start();
+        ASSERT_TRUE(WaitFor({{"Title", 180, 40, 1}}));
+        for (KeySym k : c.keys) {
+            usleep(300000);  // the next screen's first frames
+            Key(k);
+        }
+        Shot shot;
+        ASSERT_TRUE(WaitFor({c.during}, &shot)) << Describe(shot, {c.during});
+        ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "ended before its wait";
+        const int64_t sent = sdl::NowNs();
+        kill(pid, c.signal);
+        int code = -1;
+        for (int i = 0; i < 5000 && code < 0; i++) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + status;
+            } else {
+                usleep(1000);
+            }
+        }
+        const double ms = static_cast<double>(sdl::NowNs() - sent) / 1e6;
+        EXPECT_EQ(code, 0);
+        EXPECT_LT(ms, 200) << "the wait ran on after the signal";
+        printf("[ signal   ] %s: ended %.1f ms after the signal\n", c.what, ms);
+        ExpectCompleteLog();
+        EXPECT_EQ(dir.Read("HighScore.dat"), "31337");
+        EXPECT_EQ(dir.Read("HighScoreLetters.dat"), "000000");
+        EXPECT_EQ(dir.Read("CompleteList.dat"), "0000000000000000");
+    }
+}
+
+// The name save's 3 s wait, which a real run reaches only after a whole
+// game: the same wait, asked for directly.
+TEST(Wait, ASignalEndsTheNameSavesWaitAtOnce)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PlatCloseRequested();  // as the message loop does first: the handlers go in
+        PlatWait(3000);
+        _exit(PlatCloseRequested() ? 0 : 1);
+    }
+    usleep(300000);
+    const int64_t sent = sdl::NowNs();
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const double ms = static_cast<double>(sdl::NowNs() - sent) / 1e6;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_LT(ms, 200);
 }
 
 TEST_F(GameRun, ASecondCopyEndsAtOnceAndTheFirstRunsOn)

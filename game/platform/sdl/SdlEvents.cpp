@@ -155,6 +155,9 @@ void PlatWait(uint32_t ms)
     for (;;) {
         sdl::PumpEvents();
         sdl::RefreshPicture();
+        // A signal cuts the wait short: whoever sent it may not wait for us,
+        // and the saving exit comes next.
+        if (PosixSignalled()) break;
         const int64_t left = end - sdl::NowNs();
         if (left <= 0) break;
         const int64_t slice = left < 4000000 ? left : 4000000;
