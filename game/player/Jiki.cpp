@@ -295,10 +295,10 @@ void JIKI::GetDirectionalVector(PLANIX from, PLANIX* out)
 {
     PLANIX toward = position - from;
     const double length = toward.Distance();
-    // From the ship's own point there is no direction; a zero vector keeps
-    // the caller's arithmetic finite.
+    // From the ship's own point there is no direction: straight down the
+    // screen, so an enemy stopped there still rams and a bullet still falls.
     if (length == 0) {
-        out->Set(0, 0);
+        out->Set(0, 1);
         return;
     }
     toward /= length;

@@ -23,7 +23,9 @@ void BACKGROUND::Scroll()
 void BACKGROUND::ShowFPS()
 {
     data.nowTick = PlatTicks();
-    if (data.lastTick != data.nowTick && data.sceneFrame % 600 == 0) {
+    // Under 5 ms is no frame at all but the meter re-stamped after a wait
+    // in this same frame: such a sample would read as 1000 per second.
+    if (data.nowTick - data.lastTick >= 5 && data.sceneFrame % 600 == 0) {
         data.fps = static_cast<int>(1000u / (data.nowTick - data.lastTick));
         snprintf(data.fpsText, sizeof data.fpsText,
                  data.fps >= 60 ? "FPS = %d [Enough]\r\n" : "FPS = %d [Lack]\r\n", data.fps);

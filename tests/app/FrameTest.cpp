@@ -124,14 +124,43 @@ TEST_F(FrameLoop, MeterSamplesEverySixHundredthFrame)
 TEST_F(FrameLoop, MeterShowsAtMostNinetyNine)
 {
     for (int i = 0; i < 599; i++) Frame();
-    data.lastTick = PlatTicks() - 4;  // the sampled frame lasts 4 ms: 250 per second
+    data.lastTick = PlatTicks() - 5;  // the sampled frame lasts 5 ms: 200 per second
     Frame();
-    EXPECT_EQ(data.fps, 250);
+    EXPECT_EQ(data.fps, 200);
     const HeadlessDraw* ones = FindDraw("9");
     ASSERT_NE(ones, nullptr);
     EXPECT_EQ(ones->x, 765);
     EXPECT_EQ(CountDraws("9"), 2);
-    EXPECT_NE(ReadFile("AppLog.log").find("FPS = 250 [Enough]\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile("AppLog.log").find("FPS = 200 [Enough]\r\n"), std::string::npos);
+}
+
+// After a wait the meter is stamped again in the very frame it samples (the
+// launch, the return from game over): an interval under 5 ms is no frame.
+TEST_F(FrameLoop, MeterSkipsASampleUnderFiveMilliseconds)
+{
+    const struct {
+        uint32_t ms;
+        int fps;  // 58: the value left from the first sample
+        const char* line;
+    } cases[] = {
+        {0, 58, nullptr}, {1, 58, nullptr}, {4, 58, nullptr}, {5, 200, "FPS = 200 [Enough]\r\n"}, {40, 25, "FPS = 25 [Lack]\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        ResetWorld();
+        for (int i = 0; i < 599; i++) Frame();
+        data.lastTick = PlatTicks() - 17;
+        Frame();
+        ASSERT_EQ(data.fps, 58);
+        const std::string before = ReadFile("AppLog.log");
+        for (int i = 0; i < 599; i++) Frame();
+        data.lastTick = PlatTicks() - c.ms;
+        Frame();
+        EXPECT_EQ(data.fps, c.fps);
+        const std::string added = ReadFile("AppLog.log").substr(before.size());
+        EXPECT_EQ(added, c.line ? c.line : "");
+        EXPECT_GT(CountDraws(std::to_string(c.fps > 99 ? 9 : c.fps % 10).c_str()), 0);  // the shown ones digit
+    }
 }
 
 }  // namespace

@@ -343,7 +343,7 @@ TEST_F(JikiTest, DirectionAndAngleTowardTheShip)
         {100, 100, 0.6, 0.8, std::atan2(0.8, 0.6)},
         {500, 500, -1, 0, kPi},
         {400, 600, 0, -1, -kPi / 2},
-        {400, 500, 0, 0, 0},  // from the ship itself: no direction, and nothing not-a-number
+        {400, 500, 0, 1, 0},  // from the ship itself: straight down, and nothing not-a-number
     };
     for (const AimCase& c : cases) {
         SCOPED_TRACE(c.fromX * 1000 + c.fromY);
