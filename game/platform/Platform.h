@@ -61,8 +61,10 @@ struct PlatInput {
     bool buttons[6];
 };
 
-// Once per frame, and on every pass while paused: the raw state right now.
-// No joystick reads as centred with every button up.
+// Once per frame, and on every pass while paused: the raw state, with every
+// change since the last read shown on a read of its own (a tap between two
+// reads reads as held once, then released). No joystick reads as centred
+// with every button up.
 void PlatReadInput(PlatInput* out);
 
 // ---- audio --------------------------------------------------------------

@@ -207,6 +207,20 @@ protected:
         usleep(80000);
     }
 
+    // Down and up at once, as fast as a tool can type: no frame in between.
+    // Taps closer than 2 ms read as key repeat to SDL, as to any X client,
+    // so a burst keeps them a little apart, still several to a frame.
+    void Taps(KeySym sym, int n)
+    {
+        const unsigned code = xlib.keycode(display, sym);
+        for (int i = 0; i < n; i++) {
+            if (i > 0) usleep(4000);
+            xlib.fakeKey(display, code, True, 0);
+            xlib.fakeKey(display, code, False, 0);
+            xlib.sync(display, False);
+        }
+    }
+
     // How many pixels of image `name`, drawn at (x, y) with this scale, differ
     // on the screen. Pixels whose centre falls within 0.05 texel of a texel
     // edge are not judged (either side is right there).
@@ -384,6 +398,35 @@ TEST_F(GameRun, TitleMenuAndConfigurationDrivenByTheKeyboardThenExitSaves)
     EXPECT_EQ(dir.Read("HighScoreLetters.dat"), "010203");
     EXPECT_EQ(dir.Read("CompleteList.dat"), "1010000000000001");
     EXPECT_EQ(dir.Read("Config.ini"), "0111");
+    ExpectQuietStderr();
+}
+
+TEST_F(GameRun, QuickTapsOnTheTitleMoveTheCursorOnceEach)
+{
+    Start();
+    const std::vector<At> onLaunch = {{"LaunchSelected", 280, 300, 1}, {"Config", 280, 400, 1}, {"Exit", 320, 500, 1}};
+    const std::vector<At> onConfig = {{"Launch", 280, 300, 1}, {"ConfigSelected", 280, 400, 1}, {"Exit", 320, 500, 1}};
+    const std::vector<At> onExit = {{"Launch", 280, 300, 1}, {"Config", 280, 400, 1}, {"ExitSelected", 320, 500, 1}};
+    Shot shot;
+    ASSERT_TRUE(WaitFor(onLaunch, &shot)) << Describe(shot, onLaunch);
+    // Six taps of Down: one, two in a burst, two more, one. The menu has
+    // three places, so after each step a lost tap leaves the cursor elsewhere.
+    struct Step {
+        int taps;
+        const std::vector<At>& expect;
+    };
+    int step = 0;
+    for (const Step s : {Step{1, onConfig}, Step{2, onLaunch}, Step{2, onExit}, Step{1, onLaunch}}) {
+        SCOPED_TRACE(step++);
+        Taps(XK_Down, s.taps);
+        ASSERT_TRUE(WaitFor(s.expect, &shot)) << Describe(shot, s.expect);
+    }
+    // And nothing more: the cursor stays.
+    usleep(300000);
+    EXPECT_TRUE(WaitFor(onLaunch, &shot)) << Describe(shot, onLaunch);
+    Shell("import -display " + xvfb.display() + " -window root '" + std::string(VEXO2_BINARY_DIR) + "/e2e-taps.png'");
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(5), 0);
     ExpectQuietStderr();
 }
 

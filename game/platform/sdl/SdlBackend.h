@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct PlatInput;
+
 namespace sdl {
 
 // ---- between the backend's own files ----------------------------------
@@ -15,6 +17,16 @@ namespace sdl {
 SDL_Window* CreateGameWindow();
 // Drain the event queue: keys, controllers, close and focus, exposure.
 void PumpEvents();
+// SdlInput: the keyboard and controller lines. StartInput opens the
+// controller layers once; TakeInputEvent keeps one event (false when it is
+// no input event); ReadInputLines gives the lines to the game's read, each
+// change since the last read shown for one read; SettleInputLines drops
+// the changes in between after a wait.
+void StartInput();
+bool TakeInputEvent(const SDL_Event& e);
+void ReadInputLines(PlatInput* out);
+void SettleInputLines();
+void ShutdownInputLines();
 // Called by PumpEvents when the desktop needs the picture again.
 void PictureDamaged();
 // Paint the last presented frame again if the desktop lost it meanwhile.

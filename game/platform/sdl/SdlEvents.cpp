@@ -1,6 +1,6 @@
-// Events, keyboard and controller, closing, waiting, time. Everything runs
-// on the game's one thread; SDL's event queue is drained on every pass of
-// the message loop, during waits, and while paused.
+// Events, closing, waiting, time (the keyboard and controller lines are in
+// SdlInput). Everything runs on the game's one thread; SDL's event queue is
+// drained on every pass of the message loop, during waits, and while paused.
 #include "SdlBackend.h"
 #include "Platform.h"
 #include "../posix/Posix.h"
@@ -13,51 +13,7 @@ namespace {
 
 bool closeRequested;
 bool hadFocus;
-bool keys[PK_Count];
-bool joystickStarted;
-SDL_Joystick* joystick;
-SDL_JoystickID joystickId = -1;
 int reads;
-
-// DirectInput's key codes are positions on the keyboard, and so are SDL's
-// scancodes: Z is the key left of X whatever the layout prints on it.
-int LineOf(SDL_Scancode code)
-{
-    switch (code) {
-    case SDL_SCANCODE_UP: return PK_Up;
-    case SDL_SCANCODE_DOWN: return PK_Down;
-    case SDL_SCANCODE_LEFT: return PK_Left;
-    case SDL_SCANCODE_RIGHT: return PK_Right;
-    case SDL_SCANCODE_Z: return PK_Z;
-    case SDL_SCANCODE_X: return PK_X;
-    case SDL_SCANCODE_SPACE: return PK_Space;
-    case SDL_SCANCODE_ESCAPE: return PK_Escape;
-    case SDL_SCANCODE_C: return PK_C;
-    default: return -1;
-    }
-}
-
-// The first controller that opens is the game's, until it is unplugged.
-void OpenFirstJoystick()
-{
-    if (joystick) return;
-    const int n = SDL_NumJoysticks();
-    for (int i = 0; i < n; i++) {
-        SDL_Joystick* j = SDL_JoystickOpen(i);
-        if (!j) continue;
-        joystick = j;
-        joystickId = SDL_JoystickInstanceID(j);
-        return;
-    }
-}
-
-void StartJoysticks()
-{
-    if (joystickStarted) return;
-    joystickStarted = true;
-    // No controller subsystem simply means the keyboard alone, quietly.
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) OpenFirstJoystick();
-}
 
 void OnWindowEvent(const SDL_WindowEvent& w)
 {
@@ -84,20 +40,13 @@ void OnWindowEvent(const SDL_WindowEvent& w)
     }
 }
 
-// Axes reach -1000 ... 1000 whatever the device's own range.
-int ScaleAxis(Sint16 v)
-{
-    const int scaled = v >= 0 ? (v * 1000 + 16383) / 32767 : -((-v * 1000 + 16384) / 32768);
-    return scaled > 1000 ? 1000 : (scaled < -1000 ? -1000 : scaled);
-}
-
 }  // namespace
 
 namespace sdl {
 
 void PumpEvents()
 {
-    StartJoysticks();
+    StartInput();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -107,24 +56,8 @@ void PumpEvents()
         case SDL_WINDOWEVENT:
             OnWindowEvent(e.window);
             break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const int line = LineOf(e.key.keysym.scancode);
-            if (line >= 0) keys[line] = e.type == SDL_KEYDOWN;
-            break;
-        }
-        case SDL_JOYDEVICEADDED:
-            OpenFirstJoystick();
-            break;
-        case SDL_JOYDEVICEREMOVED:
-            if (joystick && e.jdevice.which == joystickId) {
-                SDL_JoystickClose(joystick);
-                joystick = nullptr;
-                joystickId = -1;
-                OpenFirstJoystick();
-            }
-            break;
         default:
+            TakeInputEvent(e);
             break;
         }
     }
@@ -132,12 +65,8 @@ void PumpEvents()
 
 void ShutdownInput()
 {
-    if (joystick) SDL_JoystickClose(joystick);
-    joystick = nullptr;
-    joystickId = -1;
-    joystickStarted = false;
+    ShutdownInputLines();
     closeRequested = hadFocus = false;
-    for (bool& k : keys) k = false;
     reads = 0;
 }
 
@@ -164,6 +93,8 @@ void PlatWait(uint32_t ms)
         timespec ts{0, static_cast<long>(slice)};
         nanosleep(&ts, nullptr);
     }
+    // Taps while the game stood still are gone with the moment.
+    sdl::SettleInputLines();
 }
 
 bool PlatTakeInstanceLock()
@@ -192,20 +123,5 @@ void PlatReadInput(PlatInput* out)
     sdl::PumpEvents();
     if (paused) sdl::RefreshPicture();
 
-    *out = PlatInput{};
-    for (int i = 0; i < PK_Count; i++) out->keys[i] = keys[i];
-    if (!joystick || !SDL_JoystickGetAttached(joystick)) return;
-    out->joystickPresent = true;
-    if (SDL_JoystickNumAxes(joystick) > 0) out->axisX = ScaleAxis(SDL_JoystickGetAxis(joystick, 0));
-    if (SDL_JoystickNumAxes(joystick) > 1) out->axisY = ScaleAxis(SDL_JoystickGetAxis(joystick, 1));
-    // Most players steer with the d-pad: it drives the same lines as the stick.
-    if (SDL_JoystickNumHats(joystick) > 0) {
-        const Uint8 hat = SDL_JoystickGetHat(joystick, 0);
-        if (hat & SDL_HAT_LEFT) out->axisX = -1000;
-        if (hat & SDL_HAT_RIGHT) out->axisX = 1000;
-        if (hat & SDL_HAT_UP) out->axisY = -1000;
-        if (hat & SDL_HAT_DOWN) out->axisY = 1000;
-    }
-    const int buttons = SDL_JoystickNumButtons(joystick);
-    for (int b = 0; b < 6 && b < buttons; b++) out->buttons[b] = SDL_JoystickGetButton(joystick, b) != 0;
+    sdl::ReadInputLines(out);
 }
