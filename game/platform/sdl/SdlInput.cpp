@@ -4,14 +4,14 @@
 // oldest of them: a tap between two reads reads as held once, then released.
 #include "SdlBackend.h"
 #include "Platform.h"
+#include "../posix/Paths.h"
+#include "../posix/SafeOpen.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -196,41 +196,25 @@ void OpenFirstController()
     }
 }
 
-// The mapping file stays small and is read once; a pipe or a device under
-// its name must not stall the start.
-constexpr const char* kMappingFile = "gamecontrollerdb.txt";
-constexpr off_t kMappingFileLimit = 4 << 20;
-
+// Pads SDL's own list lacks, in SDL's mapping format: the player's copy in
+// the data folder, else one installed with the game. Read once, kept small.
 void AddMappingFile()
 {
-    const int fd = open(kMappingFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) fprintf(stderr, "vexo2: %s: %s\n", kMappingFile, strerror(errno));
-        return;
-    }
-    struct stat st{};
-    std::vector<char> text;
+    const std::string path = PathsAsset("gamecontrollerdb.txt");
+    std::vector<unsigned char> text;
+    int error = 0;
     const char* why = nullptr;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "not a regular file";
-    } else if (st.st_size > kMappingFileLimit) {
-        why = "larger than 4 MiB";
-    } else {
-        text.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t r = read(fd, text.data() + got, text.size() - got);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<size_t>(r);
-        }
-        if (got != text.size()) why = "could not be read";
-    }
-    close(fd);
-    if (!why && !text.empty() &&
-        SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1) < 0)
+    if (!SafeReadFile(path.c_str(), 4u << 20, text, &error)) {
+        if (error == ENOENT) return;
+        why = error == SafeTooLarge ? "larger than 4 MiB" : SafeErrorText(error);
+    } else if (!text.empty() &&
+               SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1) < 0) {
         why = SDL_GetError();
-    if (why) fprintf(stderr, "vexo2: %s: %s; using SDL's own controller mappings\n", kMappingFile, why);
+    }
+    if (!why) return;
+    char line[512];
+    snprintf(line, sizeof line, "vexo2: %s: %s; using SDL's own controller mappings", path.c_str(), why);
+    PlatReportError(line);
 }
 
 }  // namespace
