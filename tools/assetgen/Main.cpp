@@ -139,9 +139,8 @@ int main(int argc, char** argv)
     if (wantMusic)
         for (int t : {5, 1, 3, 2, 0, 4})
             if (chosen(snd::trackFiles[t])) tasks.push_back([&, t] {
-                std::vector<float> pcm = gen::RenderTrack(t);
                 std::string err;
-                std::vector<uint8_t> mp3 = gen::EncodeMp3(pcm, gen::kRate, &err);
+                std::vector<uint8_t> mp3 = gen::MakeTrack(t, &err);
                 fs::path p = soundDir / (std::string(snd::trackFiles[t]) + ".mp3");
                 if (mp3.empty())
                     fail(p.string() + ": " + err);

@@ -9,18 +9,30 @@
 
 namespace gen {
 
-std::vector<float> RenderTrack(int track)
+namespace {
+// Frames handed to LAME at once, and synthesised at once.
+constexpr size_t kChunk = 8192;
+}  // namespace
+
+void RenderTrack(int track, size_t blockFrames, const std::function<bool(const float*, size_t)>& sink)
 {
     // Music peaks at about -6 dB so the effects ride clearly above it.
-    return music::Render(music::Compose(track), 0.5f);
+    music::Render(music::Compose(track), 0.5f, blockFrames, sink);
 }
 
-std::vector<uint8_t> EncodeMp3(const std::vector<float>& stereo, int rate, std::string* error)
+std::vector<uint8_t> MakeTrack(int track, std::string* error)
+{
+    Mp3Encoder mp3(kRate);
+    RenderTrack(track, kChunk, [&](const float* stereo, size_t n) { return mp3.Add(stereo, n); });
+    return mp3.Finish(error);
+}
+
+Mp3Encoder::Mp3Encoder(int rate) : buf_(size_t(1.25 * kChunk + 7200)), l_(kChunk), r_(kChunk)
 {
     lame_t gf = lame_init();
     if (!gf) {
-        *error = "cannot start the LAME encoder";
-        return {};
+        error_ = "cannot start the LAME encoder";
+        return;
     }
     lame_set_in_samplerate(gf, rate);
     lame_set_out_samplerate(gf, rate);
@@ -32,33 +44,50 @@ std::vector<uint8_t> EncodeMp3(const std::vector<float>& stereo, int rate, std::
     lame_set_write_id3tag_automatic(gf, 0);
     if (lame_init_params(gf) < 0) {
         lame_close(gf);
-        *error = "LAME refused the encoding parameters";
+        error_ = "LAME refused the encoding parameters";
+        return;
+    }
+    lame_ = gf;
+}
+
+Mp3Encoder::~Mp3Encoder()
+{
+    if (lame_) lame_close(static_cast<lame_t>(lame_));
+}
+
+bool Mp3Encoder::Add(const float* stereo, size_t frames)
+{
+    if (!lame_) return false;
+    for (size_t at = 0; at < frames; at += kChunk) {
+        int n = int(std::min(kChunk, frames - at));
+        for (int i = 0; i < n; i++) {
+            l_[size_t(i)] = std::clamp(stereo[2 * (at + size_t(i))], -1.0f, 1.0f);
+            r_[size_t(i)] = std::clamp(stereo[2 * (at + size_t(i)) + 1], -1.0f, 1.0f);
+        }
+        int w = lame_encode_buffer_ieee_float(static_cast<lame_t>(lame_), l_.data(), r_.data(), n, buf_.data(),
+                                              int(buf_.size()));
+        if (w < 0) {
+            lame_close(static_cast<lame_t>(lame_));
+            lame_ = nullptr;
+            error_ = "LAME failed while encoding";
+            return false;
+        }
+        out_.insert(out_.end(), buf_.begin(), buf_.begin() + w);
+    }
+    return true;
+}
+
+std::vector<uint8_t> Mp3Encoder::Finish(std::string* error)
+{
+    if (!lame_) {
+        *error = error_;
         return {};
     }
-    const size_t frames = stereo.size() / 2;
-    std::vector<uint8_t> out;
-    out.reserve(frames / 8);
-    const int chunk = 8192;
-    std::vector<unsigned char> buf(size_t(1.25 * chunk + 7200));
-    std::vector<float> l(chunk), r(chunk);
-    for (size_t at = 0; at < frames; at += chunk) {
-        int n = int(std::min<size_t>(chunk, frames - at));
-        for (int i = 0; i < n; i++) {
-            l[size_t(i)] = std::clamp(stereo[2 * (at + size_t(i))], -1.0f, 1.0f);
-            r[size_t(i)] = std::clamp(stereo[2 * (at + size_t(i)) + 1], -1.0f, 1.0f);
-        }
-        int w = lame_encode_buffer_ieee_float(gf, l.data(), r.data(), n, buf.data(), int(buf.size()));
-        if (w < 0) {
-            lame_close(gf);
-            *error = "LAME failed while encoding";
-            return {};
-        }
-        out.insert(out.end(), buf.begin(), buf.begin() + w);
-    }
-    int w = lame_encode_flush(gf, buf.data(), int(buf.size()));
-    if (w > 0) out.insert(out.end(), buf.begin(), buf.begin() + w);
-    lame_close(gf);
-    return out;
+    int w = lame_encode_flush(static_cast<lame_t>(lame_), buf_.data(), int(buf_.size()));
+    if (w > 0) out_.insert(out_.end(), buf_.begin(), buf_.begin() + w);
+    lame_close(static_cast<lame_t>(lame_));
+    lame_ = nullptr;
+    return std::move(out_);
 }
 
 }  // namespace gen

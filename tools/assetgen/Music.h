@@ -3,6 +3,8 @@
 // a drum kit), rendered to stereo with a shared reverb and echo.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,14 @@ struct Song {
     float reverbSize = 0.82f;
 };
 
-// Interleaved stereo at kRate, peak-normalised to `peak` (raw when peak <= 0).
+// Plays the song block by block: `sink` gets interleaved stereo at kRate,
+// `blockFrames` frames at a time (fewer at the end), peak-normalised to
+// `peak` (raw when peak <= 0); it returns false to stop. The level is found
+// by a first silent pass, so memory stays small however long the song.
+// Returns the song's length in frames. The samples do not depend on the
+// block size.
+size_t Render(const Song& s, float peak, size_t blockFrames, const std::function<bool(const float*, size_t)>& sink);
+// The whole song at once, for short pieces and tests.
 std::vector<float> Render(const Song& s, float peak);
 
 // The six tracks, by index of the sound table.
