@@ -77,11 +77,11 @@ TEST(SoundFiles, WaveReaderRefusesDamagedFiles)
     EXPECT_FALSE(assets::ReadWav(packed).ok);
 }
 
-// Tracks are not looped by the game: stages need four minutes, the title
-// and the high-score entry two.
+// Tracks are not looped by the game: a slow player spends more than seven
+// minutes in a stage, and may sit on the title or the name entry for four.
 TEST(SoundFiles, EveryTrackDecodesToItsLengthWithoutClipping)
 {
-    const double minSeconds[snd::TrackCount] = {120, 240, 240, 240, 120, 240};
+    const double minSeconds[snd::TrackCount] = {240, 420, 420, 420, 240, 420};
     for (int t = 0; t < snd::TrackCount; t++) {
         SCOPED_TRACE(snd::trackFiles[t]);
         const assets::Pcm& p = Track(t);
@@ -122,6 +122,38 @@ TEST(SoundFiles, TracksKeepPlayingWithMovementToTheEnd)
         }
         EXPECT_LE(longest, 3 * 8) << "a silent stretch of " << longest / 8.0 << " s";
         EXPECT_GT(moving, int(end) / 5) << "the level hardly changes: no rhythm";
+    }
+}
+
+// A long track must not drone: it is made of sections, so over stretches of
+// eight seconds its level rises and falls (a breakdown without drums, a
+// build, a climax), and the loud and the quiet parts both return.
+TEST(SoundFiles, TracksChangeBetweenSections)
+{
+    for (int t = 0; t < snd::TrackCount; t++) {
+        SCOPED_TRACE(snd::trackFiles[t]);
+        const assets::Pcm& p = Track(t);
+        ASSERT_TRUE(p.ok) << p.error;
+        const size_t window = size_t(p.rate) * 8;
+        std::vector<double> db;
+        for (size_t at = 0; at + window <= p.left.size() - size_t(p.rate) * 6; at += window) {
+            double sum = 0;
+            for (size_t i = at; i < at + window; i++) sum += double(p.left[i]) * p.left[i] + double(p.right[i]) * p.right[i];
+            db.push_back(10 * std::log10(sum / (2.0 * double(window)) + 1));
+        }
+        ASSERT_GE(db.size(), 20u);
+        const double loud = *std::max_element(db.begin(), db.end());
+        int quiet = 0, peaks = 0;
+        for (size_t i = 0; i < db.size(); i++) {
+            quiet += db[i] < loud - 4;
+            peaks += db[i] > loud - 1.5;
+        }
+        EXPECT_GE(quiet, 2) << "no quieter sections";
+        EXPECT_GE(peaks, 3) << "one loud moment only";
+        // and the second half is not quieter than the first: the tracks build
+        double first = 0, second = 0;
+        for (size_t i = 0; i < db.size(); i++) (i < db.size() / 2 ? first : second) += db[i];
+        EXPECT_GE(second / double(db.size() - db.size() / 2), first / double(db.size() / 2) - 0.5);
     }
 }
 

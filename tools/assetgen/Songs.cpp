@@ -1,6 +1,7 @@
 // The six tracks, written as chord progressions, melodies and drum
-// patterns. Stage tracks run past four minutes and the title and
-// high-score tracks past two, because the game does not loop them.
+// patterns, arranged in sections that change (intro, verse, chorus, bridge,
+// breakdown, build, climax). Stage tracks run past seven minutes and the
+// title and high-score tracks past four, because the game does not loop them.
 //
 // Notation: melodies are "E5/4 G5/2 r/2 ..." (note and octave, length in
 // sixteenths; r is a rest). Chords are "Em C D B7" (one bar each, or
@@ -284,6 +285,169 @@ void Beat(Builder& b, int bars, const Groove& g, float vel, bool fill = true, bo
     b.Drums(bars, g.kick, g.snare, g.hat, vel, fill, crash, g.open);
 }
 
+// ---- The form: sections that change --------------------------------------
+//
+// A track is rounds of sections, each eight bars unless said: an intro, a
+// short groove, verse (A), chorus (B), bridge (C), a breakdown without
+// drums, a build whose snare roll and bass pedal rise, and a climax. Every
+// round ends in a climax and the later rounds are lifted in key and fuller,
+// so the music keeps climbing for as long as a slow player takes.
+
+enum Section { kIntro, kGroove, kVerse, kChorus, kBridge, kBreakdown, kRise, kClimax };
+
+struct Material {
+    const char* name = "";
+    std::vector<Chord> A, B, C;
+    const char *MA = "", *MB = "", *MC = "";
+    const char *bassA = "", *bassB = "", *bassC = "";
+    const char *arpA = "", *arpB = "", *arpC = "";
+    Groove intro = kPulseOnly, verse = kRock, chorus = kDrive, bridge = kHalf;
+    int padOctave = 4, arpOctave = 4, bassOctave = 2;
+    float drums = 1.0f;  // level of the kit in this track
+};
+
+std::vector<Chord> FirstBars(const std::vector<Chord>& p, double beats)
+{
+    std::vector<Chord> out;
+    double acc = 0;
+    for (const Chord& c : p) {
+        if (acc >= beats) break;
+        out.push_back(c);
+        acc += c.beats;
+    }
+    return out;
+}
+
+// The build: kick on every beat, a snare roll doubling every two bars from
+// quarters to sixteenths, open hats joining halfway, toms to finish; all of
+// it swelling from soft to full.
+void RiseDrums(Builder& b, float vel)
+{
+    for (int bar = 0; bar < 8; bar++) {
+        const int perBar = bar < 2 ? 4 : bar < 4 ? 8 : 16;
+        const float swell = 0.35f + 0.65f * float(bar) / 7.0f;
+        for (int k = 0; k < 4; k++) b.Add(b.t + bar * 4 + k, 0.25, 0, 0.9f * vel, kKick);
+        for (int k = 0; k < perBar; k++) {
+            if (bar == 7 && k >= 8) break;
+            b.Add(b.t + bar * 4 + k * 4.0 / perBar, 0.25, 0, swell * vel * (k % 2 ? 0.8f : 1.0f), kSnare);
+        }
+        if (bar >= 4)
+            for (int k = 0; k < 4; k++) b.Add(b.t + bar * 4 + k + 0.5, 0.25, 0, 0.6f * swell * vel, kOpenHat);
+    }
+    for (int k = 0; k < 4; k++) b.Add(b.t + 30 + k * 0.5, 0.5, float(52 - k * 4), 0.8f * vel, kTom);
+    b.Add(b.t, 1, 0, 0.6f * vel, kCrash);
+}
+
+void Play(Builder& b, const Material& m, Section sec, int round)
+{
+    const float dv = m.drums;
+    switch (sec) {
+    case kIntro:
+        b.Pad(m.A, m.padOctave, 0.6f);
+        b.Arp(m.A, m.arpA, m.arpOctave, 0.6f);
+        b.Bass(FirstBars(m.A, 16), "R-------R-------", m.bassOctave, 0.7f);
+        Beat(b, 4, m.intro, 0.8f * dv, false, round == 0);
+        b.t += 16;
+        b.Bass(FirstBars(m.A, 16), m.bassA, m.bassOctave, 0.85f);
+        Beat(b, 4, m.verse, 0.9f * dv);
+        b.t += 16;
+        break;
+    case kGroove: {
+        const std::vector<Chord> half = FirstBars(m.A, 16);
+        b.Pad(half, m.padOctave, 0.5f);
+        b.Bass(half, m.bassA, m.bassOctave, 0.9f);
+        b.Arp(half, m.arpB, m.arpOctave, 0.6f);
+        Beat(b, 4, m.verse, 0.95f * dv);
+        b.t += 16;
+        break;
+    }
+    case kVerse:
+        b.Pad(m.A, m.padOctave, 0.5f);
+        b.Bass(m.A, m.bassA, m.bassOctave, 0.9f);
+        b.Arp(m.A, round % 2 ? m.arpB : m.arpA, m.arpOctave, 0.55f);
+        Expect(b.Melody(m.MA, round % 2 ? kLead2 : kLead), 32, m.name);
+        if (round > 0) b.Melody(m.MA, kBell, 0.5f, 12);
+        Beat(b, 8, m.verse, dv);
+        b.t += 32;
+        break;
+    case kChorus:
+        b.Pad(m.B, m.padOctave, 0.65f);
+        b.Bass(m.B, m.bassB, m.bassOctave, 0.95f);
+        b.Arp(m.B, m.arpB, m.arpOctave + 1, 0.45f);
+        Expect(b.Melody(m.MB, kLead), 32, m.name);
+        if (round > 0) b.Melody(m.MB, kLead2, 0.75f, -12);
+        Beat(b, 8, m.chorus, dv);
+        b.t += 32;
+        break;
+    case kBridge:
+        b.Pad(m.C, m.padOctave, 0.7f);
+        b.Bass(m.C, m.bassC, m.bassOctave, 0.85f);
+        b.Arp(m.C, m.arpC, m.arpOctave, 0.5f);
+        Expect(b.Melody(m.MC, kBell, 0.9f), 32, m.name);
+        Beat(b, 8, m.bridge, 0.85f * dv);
+        b.t += 32;
+        break;
+    case kBreakdown:
+        // the drums fall away: pad, a slow bass and the tune on the bell
+        b.Pad(m.A, m.padOctave, 0.8f);
+        b.Bass(m.A, "R---------------", m.bassOctave, 0.6f);
+        b.Arp(m.A, "0...1...2...1...", m.arpOctave + 1, 0.35f);
+        b.Melody(m.MA, kBell, 0.75f, 12);
+        b.Drums(8, "", "", "....x.......x...", 0.45f * dv, false, true);
+        b.t += 32;
+        break;
+    case kRise:
+        b.Pad(m.B, m.padOctave, 0.7f);
+        b.Bass(m.B, "RRRRRRRRRRRRRRRR", m.bassOctave, 0.8f);
+        b.Arp(m.B, "0123012345674567", m.arpOctave, 0.5f);
+        RiseDrums(b, dv);
+        b.t += 32;
+        break;
+    case kClimax:
+        // the chorus with everything: both leads, the bell above, full kit
+        b.Pad(m.B, m.padOctave, 0.75f);
+        b.Bass(m.B, m.bassB, m.bassOctave, 1.0f);
+        b.Arp(m.B, m.arpB, m.arpOctave + 1, 0.5f);
+        Expect(b.Melody(m.MB, kLead, 1.0f), 32, m.name);
+        b.Melody(m.MB, kLead2, 0.8f, -12);
+        b.Melody(m.MB, kBell, 0.45f, 12);
+        Beat(b, 8, kDrive, dv);
+        b.Add(b.t + 16, 1, 0, 0.7f * dv, kCrash);
+        b.t += 32;
+        break;
+    }
+}
+
+// Rounds of sections until the track has lasted `seconds`, then two bars
+// on the tonic.
+void Arrange(Builder& b, const Material& m, double seconds, const std::vector<std::vector<Section>>& rounds,
+             const std::vector<int>& keys, const char* lastNote, int tonicOctave)
+{
+    const double spb = 60.0 / b.s.bpm;
+    for (size_t round = 0; b.t * spb < seconds; round++) {
+        b.key = keys[std::min(round, keys.size() - 1)];
+        for (Section sec : rounds[std::min(round, rounds.size() - 1)]) {
+            Play(b, m, sec, int(round));
+            if (b.t * spb >= seconds) break;
+        }
+    }
+    const std::vector<Chord> tonic = {Chord{m.A.front().root, m.A.front().tones, 4}, Chord{m.A.front().root, m.A.front().tones, 4}};
+    b.Pad(tonic, tonicOctave, 0.8f);
+    b.Bass(tonic, "R---------------", m.bassOctave, 0.9f);
+    b.Melody(lastNote, kLead, 0.8f);
+    b.Drums(1, "X...............", "X...............", "", m.drums, false, true);
+}
+
+// Stage tracks last past seven minutes, the title and the name entry past
+// four: the game does not loop them, and a slow player must not meet silence.
+constexpr double kStageSeconds = 425, kMenuSeconds = 245;
+
+const std::vector<std::vector<Section>> kStageRounds = {
+    {kIntro, kVerse, kChorus, kVerse, kChorus, kBridge, kBreakdown, kRise, kClimax},
+    {kGroove, kVerse, kChorus, kBridge, kBreakdown, kRise, kClimax, kClimax},
+    {kGroove, kVerse, kChorus, kRise, kClimax, kBridge, kRise, kClimax},
+};
+
 // ---- Stage 1: bright, driving, heroic (E minor, 150 BPM) -------------------
 
 Song Stage1()
@@ -298,66 +462,20 @@ Song Stage1()
     s.patch[kPad] = PadSaw(0.05f);
     s.patch[kArp] = Pluck(0.1f, 0.35f);
     s.patch[kBell] = Bell(0.16f, -0.35f);
-    const auto A = Prog("Em C D Em Em C D B"), B = Prog("C D Em Em C D G B"), C = Prog("Am Em Am B Am Em C B");
-    const char* MA = "E5/4 G5/2 B5/2 A5/4 G5/4 E5/6 D5/2 E5/4 G5/4 F#5/4 A5/4 D6/4 C6/2 B5/2 B5/12 r/4 "
-                     "E5/4 G5/2 B5/2 E6/4 D6/4 C6/4 B5/2 A5/2 G5/4 E5/4 F#5/4 G5/4 A5/4 D5/4 D#5/8 F#5/4 A5/4";
-    const char* MB = "G5/6 E5/2 G5/4 C6/4 B5/6 A5/2 F#5/4 D5/4 E5/4 G5/4 B5/4 E6/4 D6/8 B5/8 "
-                     "C6/6 B5/2 C6/4 E6/4 D6/6 C6/2 B5/4 A5/4 B5/4 D6/4 G6/8 F#6/8 D#6/4 B5/4";
-    const char* MC = "A5/8 C6/4 E6/4 B5/8 G5/8 A5/4 C6/4 E6/4 A6/4 F#6/12 D#6/4 "
-                     "A6/8 G6/4 E6/4 G6/8 B5/8 C6/4 E6/4 G6/4 E6/4 F#6/16";
-    const char* kArpA = "0120312021203120";
-    const char* kArpB = "0123210301232103";
+    Material m;
+    m.name = "stage1";
+    m.A = Prog("Em C D Em Em C D B"), m.B = Prog("C D Em Em C D G B"), m.C = Prog("Am Em Am B Am Em C B");
+    m.MA = "E5/4 G5/2 B5/2 A5/4 G5/4 E5/6 D5/2 E5/4 G5/4 F#5/4 A5/4 D6/4 C6/2 B5/2 B5/12 r/4 "
+           "E5/4 G5/2 B5/2 E6/4 D6/4 C6/4 B5/2 A5/2 G5/4 E5/4 F#5/4 G5/4 A5/4 D5/4 D#5/8 F#5/4 A5/4";
+    m.MB = "G5/6 E5/2 G5/4 C6/4 B5/6 A5/2 F#5/4 D5/4 E5/4 G5/4 B5/4 E6/4 D6/8 B5/8 "
+           "C6/6 B5/2 C6/4 E6/4 D6/6 C6/2 B5/4 A5/4 B5/4 D6/4 G6/8 F#6/8 D#6/4 B5/4";
+    m.MC = "A5/8 C6/4 E6/4 B5/8 G5/8 A5/4 C6/4 E6/4 A6/4 F#6/12 D#6/4 "
+           "A6/8 G6/4 E6/4 G6/8 B5/8 C6/4 E6/4 G6/4 E6/4 F#6/16";
+    m.bassA = "R.RRR.RRR.RRR.RO", m.bassB = "R.O.R.O.R.O.R.OF", m.bassC = "R-------R---F---";
+    m.arpA = "0120312021203120", m.arpB = "0123210301232103", m.arpC = "0.1.2.3.2.1.0.1.";
+    m.intro = kPulseOnly, m.verse = kRock, m.chorus = kDrive, m.bridge = kHalf;
     Builder b(s);
-    for (int cycle = 0; cycle < 3; cycle++) {
-        b.key = cycle == 2 ? 2 : 0;
-        // intro / interlude: the groove alone
-        b.Pad(A, 4, 0.6f);
-        b.Bass(A, "R.R.R.R.R.R.R.RO", 2, 0.9f);
-        b.Arp(A, kArpA, 4, 0.7f);
-        Beat(b, 4, kPulseOnly, 0.8f, false, cycle == 0);
-        b.t += 16;
-        Beat(b, 4, kRock, 0.9f);
-        b.t += 16;
-        // verse twice, the second time doubled by the bell
-        for (int pass = 0; pass < 2; pass++) {
-            b.Pad(A, 4, 0.5f);
-            b.Bass(A, "R.RRR.RRR.RRR.RO", 2, 0.9f);
-            b.Arp(A, pass ? kArpB : kArpA, 4, 0.55f);
-            Expect(b.Melody(MA, kLead), 32, "stage1 A");
-            if (pass) b.Melody(MA, kBell, 0.6f, 12);
-            Beat(b, 8, kRock, 1.0f);
-            b.t += 32;
-        }
-        // chorus twice, the second with the pulse lead an octave down
-        for (int pass = 0; pass < 2; pass++) {
-            b.Pad(B, 4, 0.65f);
-            b.Bass(B, "R.O.R.O.R.O.R.OF", 2, 0.95f);
-            b.Arp(B, kArpB, 5, 0.45f);
-            Expect(b.Melody(MB, kLead), 32, "stage1 B");
-            if (pass) b.Melody(MB, kLead2, 0.8f, -12);
-            Beat(b, 8, kDrive, 1.0f);
-            b.t += 32;
-        }
-        // bridge: half time, bell tune
-        b.Pad(C, 4, 0.7f);
-        b.Bass(C, "R-------R---F---", 2, 0.85f);
-        b.Arp(C, "0.1.2.3.2.1.0.1.", 4, 0.5f);
-        Expect(b.Melody(MC, kBell, 0.85f), 32, "stage1 C");
-        Beat(b, 8, kHalf, 0.85f);
-        b.t += 32;
-    }
-    b.key = 2;
-    b.Pad(B, 4, 0.65f);
-    b.Bass(B, "R.O.R.O.R.O.R.OF", 2, 0.95f);
-    b.Arp(B, kArpB, 5, 0.45f);
-    b.Melody(MB, kLead);
-    b.Melody(MB, kLead2, 0.8f, -12);
-    Beat(b, 8, kDrive, 1.0f);
-    b.t += 32;
-    b.Pad(Prog("F#m F#m"), 4, 0.8f);
-    b.Bass(Prog("F#m F#m"), "R---------------", 2, 0.9f);
-    b.Melody("F#5/32", kLead, 0.8f);
-    b.Drums(1, "X...............", "X...............", "", 1.0f, false, true);
+    Arrange(b, m, kStageSeconds, kStageRounds, {0, 0, 2, 3}, "E5/32", 4);
     return s;
 }
 
@@ -377,49 +495,21 @@ Song Stage2()
     s.patch[kPad] = PadSaw(0.055f, 1400);
     s.patch[kArp] = Pluck(0.11f, -0.3f);
     s.patch[kBell] = Bell(0.18f, 0.3f);
-    const auto A = Prog("Dm Bb C Am Dm Bb Gm A"), B = Prog("Bb C Dm Dm Bb C A7 A7"), C = Prog("Gm Dm Gm A Gm Dm Bb A");
-    const char* MA = "D5/3 F5/3 A5/2 G5/4 F5/4 D5/4 F5/2 Bb5/6 A5/4 G5/3 E5/3 C5/2 E5/4 G5/4 A5/12 r/4 "
-                     "D6/3 C6/3 A5/2 F5/4 A5/4 Bb5/4 A5/2 G5/2 F5/4 D5/4 G5/4 Bb5/4 D6/4 C6/2 Bb5/2 A5/8 C#6/4 E6/4";
-    const char* MB = "F5/6 D5/2 F5/4 Bb5/4 G5/6 E5/2 G5/4 C6/4 A5/4 D6/4 F6/4 E6/4 D6/12 r/4 "
-                     "D6/6 C6/2 Bb5/4 F5/4 E6/6 D6/2 C6/4 G5/4 A5/4 C#6/4 E6/4 G6/4 E6/16";
-    const char* MC = "G5/4 Bb5/4 D6/8 F6/8 D6/8 G6/4 F6/4 D6/4 Bb5/4 C#6/8 E6/8 "
-                     "D6/4 Bb5/4 G5/8 A5/8 F5/8 F5/4 Bb5/4 D6/4 F6/4 E6/16";
-    const char* kSeq = "0102010201020103";
+    Material m;
+    m.name = "stage2";
+    m.A = Prog("Dm Bb C Am Dm Bb Gm A"), m.B = Prog("Bb C Dm Dm Bb C A7 A7"), m.C = Prog("Gm Dm Gm A Gm Dm Bb A");
+    m.MA = "D5/3 F5/3 A5/2 G5/4 F5/4 D5/4 F5/2 Bb5/6 A5/4 G5/3 E5/3 C5/2 E5/4 G5/4 A5/12 r/4 "
+           "D6/3 C6/3 A5/2 F5/4 A5/4 Bb5/4 A5/2 G5/2 F5/4 D5/4 G5/4 Bb5/4 D6/4 C6/2 Bb5/2 A5/8 C#6/4 E6/4";
+    m.MB = "F5/6 D5/2 F5/4 Bb5/4 G5/6 E5/2 G5/4 C6/4 A5/4 D6/4 F6/4 E6/4 D6/12 r/4 "
+           "D6/6 C6/2 Bb5/4 F5/4 E6/6 D6/2 C6/4 G5/4 A5/4 C#6/4 E6/4 G6/4 E6/16";
+    m.MC = "G5/4 Bb5/4 D6/8 F6/8 D6/8 G6/4 F6/4 D6/4 Bb5/4 C#6/8 E6/8 "
+           "D6/4 Bb5/4 G5/8 A5/8 F5/8 F5/4 Bb5/4 D6/4 F6/4 E6/16";
+    m.bassA = "R.R.RR.RR.R.RR.O", m.bassB = "R..R..R.R..R..O.", m.bassC = "R-------R-----O-";
+    m.arpA = "0102010201020103", m.arpB = "0123012301230123", m.arpC = "0.2.1.2.0.2.1.2.";
+    m.intro = {"x...............", "", "..x...x...x...x.", ""}, m.verse = kBreak, m.chorus = kDrive, m.bridge = kHalf;
+    m.drums = 0.95f;
     Builder b(s);
-    for (int cycle = 0; cycle < 3; cycle++) {
-        b.key = cycle == 1 ? 3 : 0;
-        b.Pad(A, 4, 0.5f);
-        b.Bass(A, "R.R.RR.RR.R.RR.O", 2, 0.85f);
-        b.Arp(A, kSeq, 4, 0.7f);
-        b.Drums(8, "x...............", "", "..x...x...x...x.", 0.7f, true, cycle == 0);
-        b.t += 32;
-        for (int pass = 0; pass < 2; pass++) {
-            b.Pad(A, 4, 0.45f);
-            b.Bass(A, "R.R.RR.RR.R.RR.O", 2, 0.9f);
-            b.Arp(A, pass ? "0123012301230123" : kSeq, 4, 0.55f);
-            Expect(b.Melody(MA, pass ? kLead2 : kLead), 32, "stage2 A");
-            Beat(b, 8, kBreak, 0.95f);
-            b.t += 32;
-            b.Pad(B, 4, 0.6f);
-            b.Bass(B, "R..R..R.R..R..O.", 2, 0.95f);
-            b.Arp(B, "0123210301232103", 5, 0.4f);
-            Expect(b.Melody(MB, kLead), 32, "stage2 B");
-            if (pass) b.Melody(MB, kBell, 0.55f, 12);
-            Beat(b, 8, kDrive, 1.0f);
-            b.t += 32;
-        }
-        b.Pad(C, 4, 0.7f);
-        b.Bass(C, "R-------R-----O-", 2, 0.8f);
-        Expect(b.Melody(MC, kBell, 0.9f), 32, "stage2 C");
-        b.Arp(C, "0.2.1.2.0.2.1.2.", 4, 0.5f);
-        Beat(b, 8, kHalf, 0.8f);
-        b.t += 32;
-    }
-    b.key = 0;
-    b.Pad(Prog("Dm Dm"), 4, 0.8f);
-    b.Bass(Prog("Dm Dm"), "R---------------", 2, 0.9f);
-    b.Melody("D6/32", kBell, 0.8f);
-    b.Drums(1, "X...............", "X...............", "", 1.0f, false, true);
+    Arrange(b, m, kStageSeconds, kStageRounds, {0, 3, 0, 3}, "D6/32", 4);
     return s;
 }
 
@@ -440,48 +530,24 @@ Song Stage3()
     s.patch[kArp] = Pluck(0.1f, 0.3f);
     s.patch[kArp].wave = kSaw;
     s.patch[kBell] = Bell(0.17f, -0.3f);
-    const auto A = Prog("Cm Cm Ab Ab Fm Fm G G"), B = Prog("Ab Bb Cm Cm Ab Bb G G"), C = Prog("Fm Cm Fm G Fm Cm Db G");
-    const char* MA = "C5/6 Eb5/2 G5/8 F5/4 Eb5/4 D5/4 Eb5/4 C5/6 Eb5/2 Ab5/8 G5/4 F5/4 Eb5/4 C5/4 "
-                     "F5/6 Ab5/2 C6/8 Bb5/4 Ab5/4 G5/4 F5/4 G5/6 B5/2 D6/8 F6/4 D6/4 B5/4 G5/4";
-    const char* MB = "Eb6/6 C6/2 Ab5/8 F6/6 D6/2 Bb5/8 G6/4 Eb6/4 C6/4 G5/4 C6/12 r/4 "
-                     "Ab5/4 C6/4 Eb6/4 Ab6/4 G6/4 F6/4 D6/4 Bb5/4 B5/8 D6/8 G6/16";
-    const char* MC = "C6/8 Ab5/8 G5/8 Eb5/8 F5/4 Ab5/4 C6/4 F6/4 D6/8 B5/8 "
-                     "Ab5/8 C6/8 Eb6/8 G6/8 F6/4 Db6/4 Ab5/4 F5/4 G5/16";
-    const Groove grind{"X..x......x..x..", "........X.......", "x.x.x.x.x.x.x.x.", "......x.......x."};
+    Material m;
+    m.name = "stage3";
+    m.A = Prog("Cm Cm Ab Ab Fm Fm G G"), m.B = Prog("Ab Bb Cm Cm Ab Bb G G"), m.C = Prog("Fm Cm Fm G Fm Cm Db G");
+    m.MA = "C5/6 Eb5/2 G5/8 F5/4 Eb5/4 D5/4 Eb5/4 C5/6 Eb5/2 Ab5/8 G5/4 F5/4 Eb5/4 C5/4 "
+           "F5/6 Ab5/2 C6/8 Bb5/4 Ab5/4 G5/4 F5/4 G5/6 B5/2 D6/8 F6/4 D6/4 B5/4 G5/4";
+    m.MB = "Eb6/6 C6/2 Ab5/8 F6/6 D6/2 Bb5/8 G6/4 Eb6/4 C6/4 G5/4 C6/12 r/4 "
+           "Ab5/4 C6/4 Eb6/4 Ab6/4 G6/4 F6/4 D6/4 Bb5/4 B5/8 D6/8 G6/16";
+    m.MC = "C6/8 Ab5/8 G5/8 Eb5/8 F5/4 Ab5/4 C6/4 F6/4 D6/8 B5/8 "
+           "Ab5/8 C6/8 Eb6/8 G6/8 F6/4 Db6/4 Ab5/4 F5/4 G5/16";
+    m.bassA = "R..R..R.R..R..O.", m.bassB = "R.R.R.R.R.R.R.RO", m.bassC = "R-------R---F---";
+    m.arpA = "0.0.1.0.2.0.1.0.", m.arpB = "0102010201020103", m.arpC = "0123012301230123";
+    m.intro = {"X..x......x.....", "", "x...x...x...x...", ""};
+    m.verse = {"X..x......x..x..", "........X.......", "x.x.x.x.x.x.x.x.", "......x.......x."};
+    m.chorus = kDrive, m.bridge = kHalf;
+    m.padOctave = 3;
+    m.drums = 1.0f;
     Builder b(s);
-    for (int cycle = 0; cycle < 3; cycle++) {
-        b.key = cycle == 2 ? 1 : 0;
-        b.Pad(A, 3, 0.55f);
-        b.Bass(A, "R..R..R.R..R..O.", 2, 0.95f);
-        b.Drums(8, "X..x......x.....", "", "x...x...x...x...", 0.8f, true, cycle == 0);
-        b.Arp(A, "0.0.1.0.2.0.1.0.", 4, 0.5f);
-        b.t += 32;
-        for (int pass = 0; pass < 2; pass++) {
-            b.Pad(A, 3, 0.5f);
-            b.Bass(A, "R..R..R.R..R..O.", 2, 1.0f);
-            b.Arp(A, "0102010201020103", 4, 0.45f);
-            Expect(b.Melody(MA, pass ? kLead2 : kLead), 32, "stage3 A");
-            if (pass) b.Melody(MA, kLead, 0.5f, -12);
-            Beat(b, 8, grind, 1.0f);
-            b.t += 32;
-            b.Pad(B, 4, 0.6f);
-            b.Bass(B, "R.R.R.R.R.R.R.RO", 2, 1.0f);
-            b.Arp(B, "0123012301230123", 4, 0.4f);
-            Expect(b.Melody(MB, kLead), 32, "stage3 B");
-            Beat(b, 8, kDrive, 1.0f);
-            b.t += 32;
-        }
-        b.Pad(C, 3, 0.75f);
-        b.Bass(C, "R-------R---F---", 2, 0.85f);
-        Expect(b.Melody(MC, kBell, 0.9f), 32, "stage3 C");
-        Beat(b, 8, kHalf, 0.8f);
-        b.t += 32;
-    }
-    b.key = 1;
-    b.Pad(Prog("Cm Cm"), 3, 0.8f);
-    b.Bass(Prog("Cm Cm"), "R---------------", 2, 0.9f);
-    b.Melody("C5/32", kLead, 0.7f);
-    b.Drums(1, "X...............", "X...............", "", 1.0f, false, true);
+    Arrange(b, m, kStageSeconds, kStageRounds, {0, 0, 1, 3}, "C5/32", 3);
     return s;
 }
 
@@ -499,52 +565,21 @@ Song Stage4()
     s.patch[kPad] = PadSaw(0.055f, 2000);
     s.patch[kArp] = Pluck(0.1f, -0.35f);
     s.patch[kBell] = Bell(0.15f, 0.35f);
-    const auto A = Prog("Am F Dm E Am F G E"), B = Prog("F G Am Am F G E E"), C = Prog("Dm Am Dm E Dm Am F E");
-    const char* MA = "A5/2 B5/2 C6/4 E6/4 A6/4 G6/2 A6/2 F6/4 C6/4 A5/4 D6/4 F6/4 A6/4 F6/4 E6/4 G#6/4 B6/4 G#6/4 "
-                     "A6/6 G6/2 E6/4 C6/4 F6/6 E6/2 C6/4 A5/4 B5/4 D6/4 G6/4 F6/4 E6/8 G#5/8";
-    const char* MB = "C6/6 A5/2 C6/4 F6/4 D6/6 B5/2 D6/4 G6/4 E6/4 A6/4 C7/4 B6/4 A6/12 r/4 "
-                     "A6/6 G6/2 F6/4 C6/4 B6/6 A6/2 G6/4 D6/4 E6/4 G#6/4 B6/4 D7/4 B6/16";
-    const char* MC = "D6/4 F6/4 A6/8 E6/8 C6/8 D6/4 A5/4 F5/4 D5/4 E5/8 G#5/8 "
-                     "F5/4 A5/4 D6/8 C6/8 E6/8 F6/4 C6/4 A5/4 F5/4 G#5/8 B5/8";
+    Material m;
+    m.name = "stage4";
+    m.A = Prog("Am F Dm E Am F G E"), m.B = Prog("F G Am Am F G E E"), m.C = Prog("Dm Am Dm E Dm Am F E");
+    m.MA = "A5/2 B5/2 C6/4 E6/4 A6/4 G6/2 A6/2 F6/4 C6/4 A5/4 D6/4 F6/4 A6/4 F6/4 E6/4 G#6/4 B6/4 G#6/4 "
+           "A6/6 G6/2 E6/4 C6/4 F6/6 E6/2 C6/4 A5/4 B5/4 D6/4 G6/4 F6/4 E6/8 G#5/8";
+    m.MB = "C6/6 A5/2 C6/4 F6/4 D6/6 B5/2 D6/4 G6/4 E6/4 A6/4 C7/4 B6/4 A6/12 r/4 "
+           "A6/6 G6/2 F6/4 C6/4 B6/6 A6/2 G6/4 D6/4 E6/4 G#6/4 B6/4 D7/4 B6/16";
+    m.MC = "D6/4 F6/4 A6/8 E6/8 C6/8 D6/4 A5/4 F5/4 D5/4 E5/8 G#5/8 "
+           "F5/4 A5/4 D6/8 C6/8 E6/8 F6/4 C6/4 A5/4 F5/4 G#5/8 B5/8";
+    m.bassA = "R.RRR.RRR.RRR.RO", m.bassB = "R.O.R.O.R.O.R.OF", m.bassC = "R---R---R---F---";
+    m.arpA = "0121012101210121", m.arpB = "0123210301232103", m.arpC = "0.1.2.1.0.1.2.1.";
+    m.intro = kPulseOnly, m.verse = kGallop, m.chorus = kDrive, m.bridge = kHalf;
     Builder b(s);
-    for (int cycle = 0; cycle < 4; cycle++) {
-        b.key = cycle == 3 ? 2 : 0;
-        int intro = cycle == 0 ? 8 : 4;
-        const auto I = cycle == 0 ? A : Prog("Am F Dm E");
-        b.Pad(I, 4, 0.55f);
-        b.Bass(I, "RRRRRRRRRRRRRRRR", 2, 0.8f);
-        b.Arp(I, "0121012101210121", 4, 0.6f);
-        Beat(b, intro, cycle == 0 ? kPulseOnly : kGallop, 0.85f, true, true);
-        b.t += intro * 4;
-        for (int pass = 0; pass < 2; pass++) {
-            b.Pad(A, 4, 0.5f);
-            b.Bass(A, "R.RRR.RRR.RRR.RO", 2, 0.95f);
-            b.Arp(A, "0123210301232103", 4, 0.45f);
-            Expect(b.Melody(MA, kLead), 32, "stage4 A");
-            if (pass) b.Melody(MA, kLead2, 0.7f, -12);
-            Beat(b, 8, kGallop, 1.0f);
-            b.t += 32;
-            b.Pad(B, 4, 0.65f);
-            b.Bass(B, "R.O.R.O.R.O.R.OF", 2, 1.0f);
-            b.Arp(B, "0123012301230123", 5, 0.4f);
-            Expect(b.Melody(MB, kLead), 32, "stage4 B");
-            if (pass) b.Melody(MB, kBell, 0.5f);
-            Beat(b, 8, kDrive, 1.0f);
-            b.t += 32;
-            if (pass == 0) continue;
-            b.Pad(C, 4, 0.7f);
-            b.Bass(C, "R---R---R---F---", 2, 0.85f);
-            Expect(b.Melody(MC, kBell, 0.9f), 32, "stage4 C");
-            b.Arp(C, "0.1.2.1.0.1.2.1.", 4, 0.5f);
-            Beat(b, 8, kHalf, 0.85f);
-            b.t += 32;
-        }
-    }
-    b.key = 2;
-    b.Pad(Prog("Am Am"), 4, 0.8f);
-    b.Bass(Prog("Am Am"), "R---------------", 2, 0.9f);
-    b.Melody("A5/32", kLead, 0.8f);
-    b.Drums(1, "X...............", "X...............", "", 1.0f, false, true);
+    // the last stage climbs hardest: a lift in every round
+    Arrange(b, m, kStageSeconds, kStageRounds, {0, 1, 2, 3, 5}, "A5/32", 4);
     return s;
 }
 
@@ -566,48 +601,26 @@ Song Title()
     s.patch[kPad] = PadSaw(0.06f, 1500);
     s.patch[kArp] = Bell(0.09f, 0.4f);
     s.patch[kBell] = Bell(0.2f, -0.2f);
-    const auto A = Prog("Gm Eb Bb F Gm Eb Cm D"), B = Prog("Eb F Gm Gm Eb F D D");
-    const char* MA = "D5/8 G5/4 A5/4 Bb5/8 G5/8 F5/4 Bb5/4 D6/8 C6/12 A5/4 "
-                     "Bb5/8 A5/4 G5/4 G5/8 Eb5/8 C5/4 Eb5/4 G5/4 C6/4 A5/8 F#5/8";
-    const char* MB = "G5/6 Bb5/2 Eb6/8 F6/6 Eb6/2 D6/4 C6/4 D6/8 Bb5/4 G5/4 D6/16 "
-                     "Eb6/6 D6/2 C6/4 Bb5/4 C6/6 Bb5/2 A5/4 F5/4 F#5/4 A5/4 D6/4 F#6/4 D6/16";
+    Material m;
+    m.name = "title";
+    m.A = Prog("Gm Eb Bb F Gm Eb Cm D"), m.B = Prog("Eb F Gm Gm Eb F D D"), m.C = Prog("Cm Gm Eb D Cm Gm Eb D");
+    m.MA = "D5/8 G5/4 A5/4 Bb5/8 G5/8 F5/4 Bb5/4 D6/8 C6/12 A5/4 "
+           "Bb5/8 A5/4 G5/4 G5/8 Eb5/8 C5/4 Eb5/4 G5/4 C6/4 A5/8 F#5/8";
+    m.MB = "G5/6 Bb5/2 Eb6/8 F6/6 Eb6/2 D6/4 C6/4 D6/8 Bb5/4 G5/4 D6/16 "
+           "Eb6/6 D6/2 C6/4 Bb5/4 C6/6 Bb5/2 A5/4 F5/4 F#5/4 A5/4 D6/4 F#6/4 D6/16";
+    m.MC = "C6/8 Eb6/8 D6/8 Bb5/8 G5/8 Bb5/4 Eb6/4 D6/16 "
+           "Eb6/8 D6/4 C6/4 Bb5/8 G5/8 G5/4 Bb5/4 D6/4 G6/4 F#6/16";
+    m.bassA = "R-----R-R-------", m.bassB = "R---R---R---R-O-", m.bassC = "R-------R-------";
+    m.arpA = "0.1.2.3.4.3.2.1.", m.arpB = "0.1.2.3.4.3.2.1.", m.arpC = "0...2...4...2...";
+    m.intro = {"", "", "", ""}, m.verse = {"x.......x.......", "........x.......", "", ""}, m.chorus = kHalf,
+    m.bridge = kHalf;
+    m.padOctave = 3;
+    m.drums = 0.75f;
     Builder b(s);
-    const auto I = Prog("Gm Eb Bb F");
-    b.Pad(I, 3, 0.6f);
-    b.Arp(I, "0.1.2.3.4.3.2.1.", 4, 0.6f);
-    b.t += 16;
-    b.Pad(A, 3, 0.6f);
-    b.Bass(A, "R-------R-------", 2, 0.7f);
-    b.Arp(A, "0.1.2.3.4.3.2.1.", 4, 0.5f);
-    Expect(b.Melody(MA, kBell, 0.9f), 32, "title A");
-    b.t += 32;
-    b.Pad(A, 3, 0.6f);
-    b.Bass(A, "R-----R-R-------", 2, 0.8f);
-    b.Arp(A, "0.1.2.3.4.3.2.1.", 4, 0.45f);
-    b.Melody(MA, kLead2, 0.9f);
-    b.Drums(8, "x.......x.......", "........x.......", "", 0.55f, true, true);
-    b.t += 32;
-    for (int pass = 0; pass < 3; pass++) {
-        b.Pad(B, 3, 0.7f);
-        b.Bass(B, "R---R---R---R-O-", 2, 0.9f);
-        b.Arp(B, "0.1.2.3.4.3.2.1.", 4, 0.4f);
-        Expect(b.Melody(MB, kLead), 32, "title B");
-        b.Melody(MB, kLead2, 0.6f, -12);
-        Beat(b, 8, kHalf, 0.8f);
-        b.t += 32;
-        if (pass == 2) break;
-        b.Pad(A, 3, 0.6f);
-        b.Bass(A, "R-----R-R-------", 2, 0.85f);
-        b.Arp(A, "0.1.2.3.4.3.2.1.", 4, 0.45f);
-        b.Melody(MA, kLead, 0.9f);
-        b.Melody(MA, kBell, 0.5f, 12);
-        Beat(b, 8, kHalf, 0.7f);
-        b.t += 32;
-    }
-    b.Pad(Prog("Gm Gm"), 3, 0.8f);
-    b.Bass(Prog("Gm Gm"), "R---------------", 2, 0.8f);
-    b.Melody("G5/32", kBell, 0.8f);
-    b.Drums(1, "X...............", "", "", 0.8f, false, true);
+    Arrange(b, m, kMenuSeconds,
+            {{kIntro, kVerse, kChorus, kVerse, kChorus, kBridge, kBreakdown, kRise, kClimax},
+             {kVerse, kChorus, kBreakdown, kRise, kClimax}},
+            {0, 2}, "G5/32", 3);
     return s;
 }
 
@@ -627,36 +640,24 @@ Song HighScore()
     s.patch[kPad] = PadSaw(0.05f, 2200);
     s.patch[kArp] = Pluck(0.09f, -0.3f);
     s.patch[kBell] = Bell(0.18f, -0.25f);
-    const auto A = Prog("F C Dm Bb F C Bb C"), B = Prog("Bb C Am Dm Bb C F F");
-    const char* MA = "A5/4 C6/4 F6/4 E6/4 G6/8 E6/4 C6/4 D6/6 E6/2 F6/4 A6/4 G6/12 F6/4 "
-                     "A6/6 G6/2 F6/4 C6/4 E6/6 D6/2 C6/4 G5/4 F5/4 Bb5/4 D6/4 F6/4 E6/16";
-    const char* MB = "D6/6 F6/2 Bb6/8 C6/6 E6/2 G6/8 A6/4 G6/4 E6/4 C6/4 D6/12 A5/4 "
-                     "Bb5/4 D6/4 F6/4 Bb6/4 A6/6 G6/2 E6/4 C6/4 F6/8 A6/4 C7/4 F6/16";
+    Material m;
+    m.name = "score";
+    m.A = Prog("F C Dm Bb F C Bb C"), m.B = Prog("Bb C Am Dm Bb C F F"), m.C = Prog("Dm Am Bb F Gm C F C");
+    m.MA = "A5/4 C6/4 F6/4 E6/4 G6/8 E6/4 C6/4 D6/6 E6/2 F6/4 A6/4 G6/12 F6/4 "
+           "A6/6 G6/2 F6/4 C6/4 E6/6 D6/2 C6/4 G5/4 F5/4 Bb5/4 D6/4 F6/4 E6/16";
+    m.MB = "D6/6 F6/2 Bb6/8 C6/6 E6/2 G6/8 A6/4 G6/4 E6/4 C6/4 D6/12 A5/4 "
+           "Bb5/4 D6/4 F6/4 Bb6/4 A6/6 G6/2 E6/4 C6/4 F6/8 A6/4 C7/4 F6/16";
+    m.MC = "F6/8 E6/8 D6/8 C6/8 Bb5/8 D6/8 F6/16 "
+           "G6/8 F6/8 E6/8 C6/8 A5/8 C6/8 E6/16";
+    m.bassA = "R.....R.R...F...", m.bassB = "R.....R.R...F...", m.bassC = "R-------R---F---";
+    m.arpA = "0.2.1.2.0.2.1.2.", m.arpB = "0123012301230123", m.arpC = "0.1.2.1.0.1.2.1.";
+    m.intro = {"", "", "x.x.x.x.x.x.x.x.", ""}, m.verse = kLight, m.chorus = kLight, m.bridge = kHalf;
+    m.drums = 0.8f;
     Builder b(s);
-    const auto I = Prog("F C Bb C");
-    b.Pad(I, 4, 0.6f);
-    b.Arp(I, "0.2.1.2.0.2.1.2.", 4, 0.6f);
-    b.Bass(I, "R-------R-------", 2, 0.7f);
-    b.t += 16;
-    for (int pass = 0; pass < 3; pass++) {
-        b.Pad(A, 4, 0.5f);
-        b.Bass(A, "R.....R.R...F...", 2, 0.85f);
-        b.Arp(A, "0.2.1.2.0.2.1.2.", 4, 0.45f);
-        Expect(b.Melody(MA, pass == 1 ? kLead2 : kLead), 32, "score A");
-        Beat(b, 8, kLight, 0.8f, true, pass == 0);
-        b.t += 32;
-        b.Pad(B, 4, 0.6f);
-        b.Bass(B, "R.....R.R...F...", 2, 0.9f);
-        b.Arp(B, "0123012301230123", 4, 0.35f);
-        Expect(b.Melody(MB, kLead), 32, "score B");
-        b.Melody(MB, kBell, 0.45f, 12);
-        Beat(b, 8, kLight, 0.85f);
-        b.t += 32;
-    }
-    b.Pad(Prog("F F"), 4, 0.8f);
-    b.Bass(Prog("F F"), "R---------------", 2, 0.8f);
-    b.Melody("F6/32", kBell, 0.8f);
-    b.Drums(1, "X...............", "", "", 0.8f, false, true);
+    Arrange(b, m, kMenuSeconds,
+            {{kIntro, kVerse, kChorus, kVerse, kChorus, kBridge, kBreakdown, kRise, kClimax},
+             {kVerse, kChorus, kBreakdown, kRise, kClimax}},
+            {0, 2}, "F6/32", 4);
     return s;
 }
 
