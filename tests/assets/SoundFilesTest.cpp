@@ -173,6 +173,53 @@ TEST(SoundFiles, LoudEffectsRideAboveTheMusic)
     }
 }
 
+double Db(double meanSquare) { return 10 * std::log10(meanSquare / (32768.0 * 32768.0) + 1e-30); }
+
+// Brightness: the share of an effect's energy left after a first
+// difference, which keeps the high end and drops the low.
+double Brightness(const std::vector<int16_t>& s, size_t n)
+{
+    double all = 0, high = 0;
+    for (size_t i = 1; i < n; i++) {
+        all += double(s[i]) * s[i];
+        high += (double(s[i]) - s[i - 1]) * (double(s[i]) - s[i - 1]);
+    }
+    return all > 0 ? high / all : 0;
+}
+
+// Held fire requests the shot sound every second frame, and grazing the
+// graze sound as often: each restart cuts the last one off. Played like
+// that over a stage's music (both at full volume, as the game mixes them),
+// either must sit at least 4 dB under the music and barely lift the mix.
+TEST(SoundFiles, HeldFireAndGrazingSitUnderTheMusic)
+{
+    const int stageTracks[] = {5, 1, 3, 2};  // Music6, Music2, Music4, Music3
+    for (int e : {snd::SoundJikiTama, snd::SoundKasuri}) {
+        SCOPED_TRACE(snd::effectFiles[e]);
+        assets::Wav w = assets::ReadWav(assets::Slurp(SoundPath(snd::effectFiles[e], ".wav")));
+        ASSERT_TRUE(w.ok) << w.error;
+        const size_t every = size_t(w.rate) * 2 / 60;  // two frames at 60 a second
+        const size_t played = std::min(every, w.samples.size());
+        EXPECT_LE(Brightness(w.samples, played), 0.25) << "too bright: it cuts through the melody";
+        for (int t : stageTracks) {
+            SCOPED_TRACE(snd::trackFiles[t]);
+            const assets::Pcm& p = Track(t);
+            ASSERT_TRUE(p.ok);
+            double music = 0, shots = 0, mixed = 0;
+            for (size_t i = 0; i < p.left.size(); i++) {
+                const size_t k = i % every;
+                const double v = k < played ? w.samples[k] : 0.0;
+                music += double(p.left[i]) * p.left[i] + double(p.right[i]) * p.right[i];
+                shots += 2 * v * v;
+                mixed += (p.left[i] + v) * (p.left[i] + v) + (p.right[i] + v) * (p.right[i] + v);
+            }
+            const double n = 2.0 * double(p.left.size());
+            EXPECT_LE(Db(shots / n), Db(music / n) - 4) << "music " << Db(music / n) << " dB, shots " << Db(shots / n) << " dB";
+            EXPECT_LE(Db(mixed / n) - Db(music / n), 1.5) << "the shots lift the mix";
+        }
+    }
+}
+
 TEST(SoundFiles, DecoderRefusesSomethingThatIsNotAnMp3)
 {
     std::string text(5000, ' ');

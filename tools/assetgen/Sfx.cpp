@@ -116,9 +116,11 @@ Buf Make(int effect)
         return b;
     }
     case snd::SoundJikiTama: {
+        // held fire repeats it thirty times a second: a soft, low "tup"
+        // that the melody can ride over, not a bright click
         Buf b(0.05f);
-        Tone(b, 0, 0.045f, 2200, 700, 2, 0.5f, 0.001f, 0.6f);
-        Burst(b, 0, 0.03f, 9000, 3000, 0.7f, 0.4f, 3, 2, 2.0f);
+        Tone(b, 0, 0.045f, 1500, 450, 3, 0.5f, 0.0015f, 0.6f);
+        Burst(b, 0, 0.03f, 3200, 1100, 0.7f, 0.3f, 3, 0, 2.0f);
         return b;
     }
     case snd::SoundJikiTamaMissile: {
@@ -169,8 +171,9 @@ Buf Make(int effect)
         return b;
     }
     case snd::SoundKasuri: {
+        // as frequent as the shot while grazing: a dull brush of noise
         Buf b(0.045f);
-        Burst(b, 0, 0.04f, 7000, 5000, 3.0f, 1.0f, 51, 1, 1.5f);
+        Burst(b, 0, 0.04f, 2200, 1300, 0.9f, 1.0f, 51, 0, 1.5f);
         return b;
     }
     case snd::SoundBossBaku: {
@@ -206,7 +209,7 @@ Buf Make(int effect)
 constexpr float kPeak[snd::EffectCount] = {
     0.50f,  // Change
     0.70f,  // Select
-    0.30f,  // JikiTama: every second frame while firing
+    0.14f,  // JikiTama: every second frame while firing, under the music
     0.60f,  // JikiTamaMissile
     0.95f,  // JikiBaku
     0.72f,  // TekiBaku1
@@ -214,7 +217,7 @@ constexpr float kPeak[snd::EffectCount] = {
     0.28f,  // JikiTamaHit
     0.80f,  // Extension
     0.65f,  // ItemGet
-    0.32f,  // Kasuri: every second frame while grazing
+    0.15f,  // Kasuri: every second frame while grazing, under the music
     0.95f,  // BossBaku
     0.82f,  // Warning
     0.80f,  // ExtensionBomb
