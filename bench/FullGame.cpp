@@ -4,13 +4,16 @@
 // keeps its fastest time: what is left is the frame's own cost, not the
 // moments another process had the core.
 #include "Autopilot.h"
+#include "Checksum.h"
 #include "Main.h"
+#include "Trace.h"
 #include "World.h"
 #include "app/Data.h"
 #include "headless/Headless.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +21,42 @@
 #include <vector>
 
 namespace {
+
+// FNV-1a over the bytes given, continuing from h.
+uint64_t Fnv(uint64_t h, const void* bytes, size_t n)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 0x100000001b3ULL;
+    return h;
+}
+
+// One frame of the game as vexo2-sim would trace it, every section and
+// every draw and sound: a change anywhere in what the game computes shows.
+uint64_t HashFrame(uint64_t h, std::string& line)
+{
+    line.clear();
+    TraceOut t(line);
+    t.BeginObject(nullptr);
+    t.Int("scene", data.scene);
+    t.Int("sceneFrame", data.sceneFrame);
+    t.Int("stage", data.stage);
+    t.Int("score", data.score);
+    t.Int("checksum", static_cast<long long>(WorldChecksum()));
+    WriteTraceSections(t);
+    t.EndObject();
+    h = Fnv(h, line.data(), line.size());
+    const int sounds = HeadlessSoundCount();
+    h = Fnv(h, HeadlessSounds(), sizeof(int) * static_cast<size_t>(sounds));
+    const int music = HeadlessMusicStarted();
+    h = Fnv(h, &music, sizeof music);
+    const HeadlessDraw* d = HeadlessDraws();
+    for (int i = 0; i < HeadlessDrawCount(); i++) {
+        const float f[7] = {static_cast<float>(d[i].texture), d[i].x, d[i].y, d[i].cx, d[i].cy, d[i].angle, d[i].scale};
+        h = Fnv(h, f, sizeof f);
+    }
+    return h;
+}
+
 struct Sample {
     double micros;
     long frame;
@@ -43,12 +82,16 @@ int main(int argc, char** argv)
     samples.reserve(100000);
     bool boardSeen = false;
     double seconds = 1e9;
+    uint64_t traceHash = 0;
+    std::string line;
+    line.reserve(1 << 16);
     for (int run = 0; run < runs; run++) {
         HeadlessReset();
         ConstructWorld();
         InitializeApplication();
         Autopilot pilot(0);
         boardSeen = false;
+        uint64_t hash = 0xcbf29ce484222325ULL;
         const auto start = std::chrono::steady_clock::now();
         for (long frame = 1; frame <= 100000; frame++) {
             HeadlessSetInput(pilot.Next());
@@ -58,6 +101,7 @@ int main(int argc, char** argv)
             const auto t1 = std::chrono::steady_clock::now();
             const double micros = std::chrono::duration<double, std::micro>(t1 - t0).count();
             const size_t i = static_cast<size_t>(frame - 1);
+            hash = HashFrame(hash, line);
             if (run == 0)
                 samples.push_back({micros, frame, data.scene, data.stage, data.sceneFrame});
             else if (i < samples.size() && micros < samples[i].micros)
@@ -65,6 +109,12 @@ int main(int argc, char** argv)
             boardSeen = boardSeen || data.scene == 4;
             if (boardSeen && data.scene == 0) break;
         }
+        // Every run must be the same game, frame for frame.
+        if (run > 0 && hash != traceHash) {
+            fprintf(stderr, "bench-FullGame: run %d played a different game\n", run + 1);
+            return 1;
+        }
+        traceHash = hash;
         seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 
@@ -81,6 +131,7 @@ int main(int argc, char** argv)
            worst.stage, worst.sceneFrame);
     const long over = std::count_if(samples.begin(), samples.end(), [](const Sample& x) { return x.micros > 167; });
     printf("frames over 167 us (1%% of a 60 Hz frame): %ld\n", over);
+    printf("trace hash (every frame's state, sounds and draws): %016llx\n", static_cast<unsigned long long>(traceHash));
     printf("whole run (fastest): %.3f s, %.0f frames per second (goals: worst under 167 us, above 20000 frames per second)\n",
            seconds, samples.size() / seconds);
     const std::string cleanup = std::string("rm -rf '") + dir + "'";
