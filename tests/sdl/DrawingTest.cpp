@@ -3,7 +3,9 @@
 //   x + cx + (s*u - cx)cos a - (s*v - cy)sin a,
 //   y + cy + (s*u - cx)sin a + (s*v - cy)cos a.
 // Run on SDL's software renderer (its fallback, on the dummy video driver)
-// and on the accelerated renderer SDL picks under a private Xvfb.
+// and on the accelerated renderer SDL picks under a private Xvfb, each with
+// the picture painted the way the game chooses there (on the processor) and
+// by SDL's renderer itself (as on a machine with a graphics card).
 #include "SdlSupport.h"
 #include "app/TextureTable.h"
 #include "platform/Platform.h"
@@ -134,6 +136,7 @@ Box NonBlack(const std::vector<uint32_t>& picture)
 struct Renderer {
     const char* name;
     bool x11;  // under our own Xvfb, where SDL picks an accelerated renderer
+    SdlPainting painting;
 };
 
 class Drawing : public ::testing::TestWithParam<Renderer> {
@@ -150,6 +153,10 @@ protected:
             setenv("SDL_VIDEODRIVER", "dummy", 1);
         }
         unsetenv("SDL_RENDER_DRIVER");
+        SdlSetPainting(GetParam().painting);
+        // The formulas below name one texel per point; smooth sampling of
+        // large draws has its own test.
+        SdlSetSmoothLargeDraws(false);
         ASSERT_FALSE(dir.path().empty());
         ASSERT_EQ(Shell("mkdir -p Bitmap"), 0);
         images = Fixtures();
@@ -232,6 +239,8 @@ TEST_P(Drawing, RendererIsAcceleratedUnderXAndSoftwareOnlyAsFallback)
         EXPECT_NE(name, "software");
     else
         EXPECT_EQ(name, "software");
+    // Neither fills pixels with a graphics card here: the game paints on the processor.
+    EXPECT_STREQ(SdlPaintingName(), GetParam().painting == SdlPainting::Renderer ? "renderer" : "processor");
 }
 
 TEST_P(Drawing, ExamplesCoverExactlyTheirArea)
@@ -341,7 +350,88 @@ TEST_P(Drawing, TheWholeRegistryGoesIntoTwoAtlasTexturesAndDrawsUnchanged)
     ExpectFormulas(bullet, Render(bullet));
 }
 
-INSTANTIATE_TEST_SUITE_P(On, Drawing, ::testing::Values(Renderer{"software", false}, Renderer{"accelerated", true}),
+TEST_P(Drawing, LargeDrawsAreSmoothSmallOnesExact)
+{
+    SdlSetSmoothLargeDraws(true);  // as the game runs
+    // Odd's 3x3-texel blocks at 2.5: 7.5 pixels each.
+    const Draw large = {"Odd", 100, 100, 0, 0, 0, 2.5f};
+    const std::vector<uint32_t> picture = Render({large});
+    EXPECT_EQ(NonBlack(picture), (Box{100, 100, 135, 122})) << "smoothing must not spread past the image";
+    const Image& odd = images[2];
+    ASSERT_STREQ(odd.name, "Odd");
+    int inside = 0, blended = 0;
+    for (int y = 100; y < 122; y++)
+        for (int x = 100; x < 135; x++) {
+            const double u = (x + 0.5 - 100) / 2.5, v = (y + 0.5 - 100) / 2.5;
+            const uint32_t got = picture[static_cast<size_t>(y * W + x)] & 0xFFFFFF;
+            // Wholly inside a block, the four texels around the point agree.
+            const double fu = u - 3 * std::floor(u / 3), fv = v - 3 * std::floor(v / 3);
+            const bool inBlock = fu > 0.6 && fu < 2.4 && fv > 0.6 && fv < 2.4;
+            if (inBlock && u < odd.w - 0.5 && v < odd.h - 0.5) {
+                inside++;
+                EXPECT_EQ(got, odd.loaded(static_cast<int>(u), static_cast<int>(v))) << x << ", " << y;
+            }
+            bool texelColour = false;
+            for (int tv = 0; tv < odd.h; tv++)
+                for (int tu = 0; tu < odd.w; tu++) texelColour = texelColour || got == odd.loaded(tu, tv);
+            blended += !texelColour;
+        }
+    EXPECT_GT(inside, 100);
+    // Every edge between blocks blends across a few pixels.
+    EXPECT_GT(blended, 150);
+
+    // Below 2 the same image stays exact, turned or not.
+    for (const Draw& d : {Draw{"Odd", 100, 100, 0, 0, 0, 1}, Draw{"Odd", 300, 300, 7, 4, 0.6f, 1.9f}}) {
+        SCOPED_TRACE(d.scale);
+        ExpectFormulas({d}, Render({d}));
+    }
+}
+
+TEST_P(Drawing, AStillFrameIsPaintedOnceAndAnyChangePaintsAgain)
+{
+    const std::vector<Draw> still = {{"Blue", 0, 0, 0, 0, 0, 100}, {"Digit", 100, 50, 0, 0, 0, 1}, {"Odd", 300, 200, 7, 4, 0.5f, 2}};
+    Render(still);
+    const int64_t painted = SdlPaintedFrames();
+    for (int i = 0; i < 3; i++) {
+        ExpectFormulas(still, Render(still));
+        // Still a frame shown: the input side must not take it for a pause.
+        EXPECT_TRUE(sdl::TakePresentedFlag());
+    }
+    EXPECT_EQ(SdlPaintedFrames(), painted) << "an unchanged frame was painted again";
+
+    struct Case {
+        const char* what;
+        std::vector<Draw> draws;
+    };
+    const Case changes[] = {
+        {"a sprite one pixel further", {{"Blue", 0, 0, 0, 0, 0, 100}, {"Digit", 101, 50, 0, 0, 0, 1}, {"Odd", 300, 200, 7, 4, 0.5f, 2}}},
+        {"another image in its place", {{"Blue", 0, 0, 0, 0, 0, 100}, {"Wide", 101, 50, 0, 0, 0, 1}, {"Odd", 300, 200, 7, 4, 0.5f, 2}}},
+        {"turned a little more", {{"Blue", 0, 0, 0, 0, 0, 100}, {"Wide", 101, 50, 0, 0, 0, 1}, {"Odd", 300, 200, 7, 4, 0.51f, 2}}},
+        {"scaled", {{"Blue", 0, 0, 0, 0, 0, 100}, {"Wide", 101, 50, 0, 0, 0, 1}, {"Odd", 300, 200, 7, 4, 0.51f, 2.5f}}},
+        {"one draw fewer", {{"Blue", 0, 0, 0, 0, 0, 100}, {"Odd", 300, 200, 7, 4, 0.51f, 2.5f}}},
+        {"the same draws in another order", {{"Odd", 300, 200, 7, 4, 0.51f, 2.5f}, {"Blue", 0, 0, 0, 0, 0, 100}}},
+        {"nothing at all", {}},
+    };
+    int64_t before = SdlPaintedFrames();
+    for (const Case& c : changes) {
+        SCOPED_TRACE(c.what);
+        ExpectFormulas(c.draws, Render(c.draws));
+        EXPECT_EQ(SdlPaintedFrames(), before + 1);
+        before = SdlPaintedFrames();
+    }
+    // The desktop lost the picture (exposed, resized, toggled): the same frame is painted again.
+    sdl::PictureDamaged();
+    ExpectFormulas(still, Render(still));
+    sdl::PictureDamaged();
+    ExpectFormulas(still, Render(still));
+    EXPECT_EQ(SdlPaintedFrames(), before + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(On, Drawing,
+                         ::testing::Values(Renderer{"software", false, SdlPainting::Auto},
+                                           Renderer{"accelerated", true, SdlPainting::Auto},
+                                           Renderer{"softwareByRenderer", false, SdlPainting::Renderer},
+                                           Renderer{"acceleratedByRenderer", true, SdlPainting::Renderer}),
                          [](const ::testing::TestParamInfo<Renderer>& p) { return std::string(p.param.name); });
 
 }  // namespace

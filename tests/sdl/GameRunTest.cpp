@@ -14,6 +14,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -223,7 +224,10 @@ protected:
 
     // How many pixels of image `name`, drawn at (x, y) with this scale, differ
     // on the screen. Pixels whose centre falls within 0.05 texel of a texel
-    // edge are not judged (either side is right there).
+    // edge are not judged (either side is right there). Drawn at 2 or more,
+    // the image is sampled smoothly between the four texel centres around
+    // the point (to within rounding); where one of them is keyed black the
+    // field beneath shows through, so those are not judged either.
     int Misses(const Shot& shot, const std::string& name, int x, int y, double scale = 1, int rows = 0,
                const std::string& folder = "Bitmap") const
     {
@@ -236,8 +240,25 @@ protected:
             for (int px = 0; px < w; px++) {
                 const double u = (px + 0.5) / scale, v = (py + 0.5) / scale;
                 if (u >= b.w || v >= b.h) continue;
+                const uint32_t got = shot.at(BarX + x + px, y + py);
+                if (scale >= 2) {
+                    const int u0 = static_cast<int>(std::floor(u - 0.5)), v0 = static_cast<int>(std::floor(v - 0.5));
+                    const double fu = u - 0.5 - u0, fv = v - 0.5 - v0;
+                    auto texel = [&](int tu, int tv) { return b.at(std::clamp(tu, 0, b.w - 1), std::clamp(tv, 0, b.h - 1)); };
+                    const uint32_t t[4] = {texel(u0, v0), texel(u0 + 1, v0), texel(u0, v0 + 1), texel(u0 + 1, v0 + 1)};
+                    if (!t[0] || !t[1] || !t[2] || !t[3]) continue;
+                    for (int shift : {0, 8, 16}) {
+                        auto c = [&](int i) { return static_cast<double>((t[i] >> shift) & 0xFF); };
+                        const double want = (c(0) * (1 - fu) + c(1) * fu) * (1 - fv) + (c(2) * (1 - fu) + c(3) * fu) * fv;
+                        if (std::fabs(want - static_cast<double>((got >> shift) & 0xFF)) > 3) {
+                            misses++;
+                            break;
+                        }
+                    }
+                    continue;
+                }
                 if (std::fabs(u - std::round(u)) < 0.05 || std::fabs(v - std::round(v)) < 0.05) continue;
-                if (shot.at(BarX + x + px, y + py) != b.at(static_cast<int>(u), static_cast<int>(v))) misses++;
+                if (got != b.at(static_cast<int>(u), static_cast<int>(v))) misses++;
             }
         return misses;
     }

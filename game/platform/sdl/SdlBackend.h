@@ -74,3 +74,22 @@ void SdlSetUnpaced();
 bool SdlReadPicture(uint32_t* pixels);
 // Release everything SDL holds so a test can open the backend again.
 void SdlShutdown();
+
+// Who paints the 800x600 picture: chosen when video opens (Auto: our own
+// painter on the processor wherever the renderer fills pixels in software,
+// SDL's renderer where a graphics card does). Set before PlatOpenVideo;
+// these settings outlive SdlShutdown.
+enum class SdlPainting { Auto, Cpu, Renderer };
+void SdlSetPainting(SdlPainting how);
+// "processor" or "renderer" once video is open.
+const char* SdlPaintingName();
+// Threads painting on the processor (0: chosen from the machine); set
+// before PlatOpenVideo. SdlPainterThreads tells how many paint.
+void SdlSetPainterThreads(int threads);
+int SdlPainterThreads();
+// Draws at scale 2 or more are sampled smoothly (the default); off, every
+// draw takes the nearest texel, as the mapping formulas do on paper.
+void SdlSetSmoothLargeDraws(bool smooth);
+// Frames painted and presented since video opened; a frame equal to the
+// one on screen is not painted again, so it does not count.
+int64_t SdlPaintedFrames();

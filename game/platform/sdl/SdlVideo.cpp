@@ -1,9 +1,14 @@
 // The screen: one full-screen window showing the 800x600 picture scaled to
 // the display with its aspect kept. A frame's draws are recorded as they
-// come and issued together when it ends, straight into the window through a
-// letterboxed viewport. The last frame's list is kept, so its picture can be
-// painted again whenever the desktop needs it (waits, pause), even in the
-// middle of the next frame.
+// come and painted together when it ends into the 800x600 picture (or a
+// whole multiple of it, so every picture pixel gets the same number of
+// screen pixels), which then goes to the letterboxed window in one scaled
+// copy. Without a graphics card the picture is painted on the processor
+// (Raster.h); with one, by SDL's renderer into a texture. A frame whose draws
+// equal the last presented ones is not painted again. The last frame's
+// picture is kept, so it can be shown again whenever the desktop needs it
+// (waits, pause), even in the middle of the next frame.
+#include "Raster.h"
 #include "SdlAtlas.h"
 #include "SdlBackend.h"
 #include "posix/Paths.h"
@@ -18,7 +23,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <string>
+#include <thread>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,10 +44,7 @@ struct Image {
     SDL_Rect src;
 };
 
-struct DrawCall {
-    int texture;
-    float x, y, cx, cy, angle, scale;
-};
+using DrawCall = raster::Draw;
 
 // Two lists: the frame being drawn and the one last shown. A busy frame of
 // the game is a few thousand draws.
@@ -59,6 +63,31 @@ bool geometry;  // the renderer takes triangle lists (the accelerated ones)
 SDL_Window* window;
 SDL_Renderer* renderer;
 SDL_Texture* readTarget;  // an 800x600 picture for SdlReadPicture
+
+// Painting on the processor: the picture itself, its streaming texture,
+// the images packed into pages in memory, and the painting threads.
+SdlPainting wanted = SdlPainting::Auto;
+bool onCpu;
+int cpuThreads;  // 0: chosen from the machine
+std::unique_ptr<raster::Painter> painter;
+std::vector<uint32_t> picture;
+SDL_Texture* pictureTexture;
+std::vector<std::vector<uint32_t>> cpuPages;
+std::vector<int> cpuPageWidths;
+std::vector<raster::Image> cpuImages;
+// Painting with SDL's renderer: the canvas the draws go into, at a whole
+// multiple of 800x600, and a smooth twin of every page for large draws.
+SDL_Texture* canvas;
+int canvasK;
+std::vector<SDL_Texture*> smoothPages;
+// The picture blown up by a whole multiple, for screens where that does not
+// fill the letterbox exactly.
+SDL_Texture* upscaled;
+int upscaledK;
+bool smoothLarge = true;
+bool lastSkipped;
+int64_t paintedFrames;
+int64_t frameEndNs;
 bool inFrame;
 bool damaged;
 bool presented;
@@ -90,7 +119,7 @@ void SleepUntil(int64_t ns)
 
 bool Hides800x600(const DrawCall& d)
 {
-    const Image& img = images[static_cast<size_t>(d.texture)];
+    const Image& img = images[static_cast<size_t>(d.image)];
     return img.opaque && d.angle == 0.0f && d.x <= 0 && d.y <= 0 && d.x + d.scale * static_cast<float>(img.src.w) >= PictureW &&
            d.y + d.scale * static_cast<float>(img.src.h) >= PictureH;
 }
@@ -98,6 +127,13 @@ bool Hides800x600(const DrawCall& d)
 // Paints one list at (ox, oy) with k output pixels per picture pixel: the
 // picture's mapping, only scaled as a whole. Draws wholly covered by a
 // later opaque full-screen one (the black overlay) are not issued at all.
+SDL_Texture* PageFor(const Image& img, const DrawCall& d)
+{
+    const size_t p = static_cast<size_t>(img.page);
+    if (smoothLarge && d.scale >= raster::SmoothScale && p < smoothPages.size() && smoothPages[p]) return smoothPages[p];
+    return pages[p];
+}
+
 void Paint(int list, float ox, float oy, float k)
 {
     if (list < 0) return;
@@ -106,7 +142,7 @@ void Paint(int list, float ox, float oy, float k)
     int first = 0;
     for (int i = n - 1; i >= 0; i--) {
         const DrawCall& d = calls[i];
-        if (d.texture >= 0 && static_cast<size_t>(d.texture) < images.size() && Hides800x600(d)) {
+        if (d.image >= 0 && static_cast<size_t>(d.image) < images.size() && Hides800x600(d)) {
             first = i;
             break;
         }
@@ -114,10 +150,10 @@ void Paint(int list, float ox, float oy, float k)
     if (!geometry) {
         for (int i = first; i < n; i++) {
             const DrawCall& d = calls[i];
-            if (d.texture < 0 || static_cast<size_t>(d.texture) >= images.size()) continue;
-            const Image& img = images[static_cast<size_t>(d.texture)];
+            if (d.image < 0 || static_cast<size_t>(d.image) >= images.size()) continue;
+            const Image& img = images[static_cast<size_t>(d.image)];
             if (img.page < 0 || !pages[static_cast<size_t>(img.page)]) continue;
-            SDL_Texture* page = pages[static_cast<size_t>(img.page)];
+            SDL_Texture* page = PageFor(img, d);
             // The scaled image's top-left corner at (x, y); the turn is about
             // (cx, cy) measured from that corner, clockwise in degrees as SDL counts.
             const SDL_FRect dst{ox + k * d.x, oy + k * d.y, k * d.scale * static_cast<float>(img.src.w),
@@ -132,19 +168,21 @@ void Paint(int list, float ox, float oy, float k)
         }
         return;
     }
-    int run = 0, runPage = -1;
+    int run = 0;
+    SDL_Texture* runPage = nullptr;
     auto flush = [&] {
-        if (run > 0) SDL_RenderGeometry(renderer, pages[static_cast<size_t>(runPage)], vertices, run * 4, indices, run * 6);
+        if (run > 0) SDL_RenderGeometry(renderer, runPage, vertices, run * 4, indices, run * 6);
         run = 0;
     };
     for (int i = first; i < n; i++) {
         const DrawCall& d = calls[i];
-        if (d.texture < 0 || static_cast<size_t>(d.texture) >= images.size()) continue;
-        const Image& img = images[static_cast<size_t>(d.texture)];
+        if (d.image < 0 || static_cast<size_t>(d.image) >= images.size()) continue;
+        const Image& img = images[static_cast<size_t>(d.image)];
         if (img.page < 0 || !pages[static_cast<size_t>(img.page)]) continue;
-        if (img.page != runPage) {
+        SDL_Texture* page = PageFor(img, d);
+        if (page != runPage) {
             flush();
-            runPage = img.page;
+            runPage = page;
         }
         int pw = 0, ph = 0;
         SDL_QueryTexture(pages[static_cast<size_t>(img.page)], nullptr, nullptr, &pw, &ph);
@@ -170,25 +208,135 @@ void Paint(int list, float ox, float oy, float k)
 }
 
 // The picture keeps its shape: scaled by the smaller of the two ratios and
-// centred, black bars where the display's shape differs.
-void PresentList(int list)
+// centred, black bars where the display's shape differs. k is the largest
+// whole multiple of 800x600 that fits; exact when it fills the box.
+struct Letterbox {
+    SDL_Rect box;
+    int k;
+    bool exact;
+};
+
+Letterbox Fit()
 {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) w = PictureW, h = PictureH;
     const double scale = std::min(static_cast<double>(w) / PictureW, static_cast<double>(h) / PictureH);
     const int dw = static_cast<int>(std::lround(PictureW * scale));
     const int dh = static_cast<int>(std::lround(PictureH * scale));
-    const SDL_Rect box{(w - dw) / 2, (h - dh) / 2, dw, dh};
+    const int k = std::max(1, std::min(w / PictureW, h / PictureH));
+    return Letterbox{SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh}, k, dw == k * PictureW && dh == k * PictureH};
+}
+
+// A target texture of k times 800x600, made again when k changes (another
+// screen size, a window resized or toggled).
+SDL_Texture* Target(SDL_Texture*& t, int& tk, int k)
+{
+    if (t && tk == k) return t;
+    if (t) SDL_DestroyTexture(t);
+    t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, k * PictureW, k * PictureH);
+    tk = t ? k : 0;
+    return t;
+}
+
+void ClearWindow()
+{
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);  // the whole window: bars and picture alike
+}
+
+// The finished picture, k times 800x600, onto the letterbox: pixel for pixel
+// where it fits exactly, otherwise one smooth scaling, so no picture pixel
+// gets a column more than its neighbour.
+void Show(SDL_Texture* finished, int k, const Letterbox& fit)
+{
+    ClearWindow();
+    const bool exact = fit.exact && k == fit.k;
+    SDL_SetTextureScaleMode(finished, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(renderer, finished, nullptr, &fit.box);
+    SDL_RenderPresent(renderer);
+}
+
+// Painting with SDL's renderer straight into the letterboxed window: the
+// fallback when no canvas texture can be had.
+void PaintIntoWindow(int list, const Letterbox& fit)
+{
+    ClearWindow();
     // Nothing reaches the bars, however far a sprite sticks out.
-    SDL_RenderSetClipRect(renderer, &box);
-    Paint(list, static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(dw) / PictureW);
+    SDL_RenderSetClipRect(renderer, &fit.box);
+    Paint(list, static_cast<float>(fit.box.x), static_cast<float>(fit.box.y), static_cast<float>(fit.box.w) / PictureW);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderPresent(renderer);
+}
+
+// The processor's picture, as it stands, to the screen.
+void ShowPicture()
+{
+    const Letterbox fit = Fit();
+    if (!pictureTexture) {
+        ClearWindow();
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    SDL_UpdateTexture(pictureTexture, nullptr, picture.data(), PictureW * 4);
+    if (fit.k == 1 || fit.exact) {
+        Show(pictureTexture, 1, fit);
+        return;
+    }
+    // Blown up pixel for pixel first, then smoothly the rest of the way.
+    SDL_Texture* up = Target(upscaled, upscaledK, fit.k);
+    if (!up) {
+        Show(pictureTexture, 1, fit);
+        return;
+    }
+    SDL_SetRenderTarget(renderer, up);
+    SDL_SetTextureScaleMode(pictureTexture, SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer, pictureTexture, nullptr, nullptr);
+    Show(up, fit.k, fit);
+}
+
+void PaintPicture(int list)
+{
+    if (list < 0) {
+        std::fill(picture.begin(), picture.end(), 0xFF000000u);
+        return;
+    }
+    painter->Paint(picture.data(), cpuImages, lists[list], counts[list], smoothLarge);
+}
+
+// Paints a list and presents it.
+void PresentList(int list)
+{
+    paintedFrames++;
+    if (onCpu) {
+        PaintPicture(list);
+        ShowPicture();
+        return;
+    }
+    const Letterbox fit = Fit();
+    SDL_Texture* target = Target(canvas, canvasK, fit.k);
+    if (!target) {
+        PaintIntoWindow(list, fit);
+        return;
+    }
+    SDL_SetRenderTarget(renderer, target);
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    Paint(list, 0, 0, static_cast<float>(fit.k));
+    Show(target, fit.k, fit);
+}
+
+// The last presented picture again, for a desktop that lost it.
+void PresentAgain()
+{
+    if (onCpu)
+        ShowPicture();
+    else
+        PresentList(shown);
 }
 
 // Copies an image into a page with a one-pixel border repeating its edge,
@@ -205,7 +353,7 @@ void Blit(const SDL_Surface* from, SDL_Surface* page, int px, int py)
     }
 }
 
-SDL_Texture* MakePage(SDL_Surface* surface, bool blend)
+SDL_Texture* MakePage(SDL_Surface* surface, bool blend, SDL_ScaleMode mode)
 {
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, surface->w,
                                        surface->h);
@@ -217,8 +365,43 @@ SDL_Texture* MakePage(SDL_Surface* surface, bool blend)
     // Opaque pages need no blending, which saves reading back every pixel
     // they cover (the field, the panels, the black overlay).
     SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(t, mode);
     return t;
+}
+
+// A page for the processor: the same texels, keyed ones with their colour
+// multiplied by alpha so that blending and smooth sampling need no division.
+void MakeCpuPage(const SDL_Surface* surface, bool keyed)
+{
+    std::vector<uint32_t> texels(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
+    for (int y = 0; y < surface->h; y++) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+        uint32_t* out = &texels[static_cast<size_t>(y) * static_cast<size_t>(surface->w)];
+        for (int x = 0; x < surface->w; x++) {
+            const uint32_t c = row[x], a = c >> 24;
+            if (!keyed || a == 255) {
+                out[x] = c;
+                continue;
+            }
+            auto ch = [&](int shift) { return ((c >> shift & 0xFFu) * a + 127) / 255 << shift; };
+            out[x] = a << 24 | ch(16) | ch(8) | ch(0);
+        }
+    }
+    cpuPages.push_back(std::move(texels));
+    cpuPageWidths.push_back(surface->w);
+}
+
+// Both ways of painting take pages: textures for SDL's renderer (with a
+// smooth twin for large draws), memory for the processor.
+void AddPage(SDL_Surface* surface, bool keyed)
+{
+    if (onCpu) {
+        MakeCpuPage(surface, keyed);
+        pages.push_back(nullptr);
+        return;
+    }
+    pages.push_back(MakePage(surface, keyed, SDL_ScaleModeNearest));
+    smoothPages.push_back(pages.back() ? MakePage(surface, keyed, SDL_ScaleModeLinear) : nullptr);
 }
 
 // Packs the images loaded since `first` into pages, keyed images apart
@@ -251,20 +434,39 @@ void PackImages(size_t first)
             img.src = SDL_Rect{p.x, p.y, img.pixels->w, img.pixels->h};
         }
         for (SDL_Surface* surface : surfaces) {
-            pages.push_back(surface ? MakePage(surface, keyed) : nullptr);
+            if (surface)
+                AddPage(surface, keyed);
+            else
+                pages.push_back(nullptr), smoothPages.push_back(nullptr), cpuPages.emplace_back(), cpuPageWidths.push_back(0);
             SDL_FreeSurface(surface);
         }
-        // Too large for any page: a texture of its own, if the renderer takes it.
+        // Too large for any page: a page of its own, if the renderer takes it.
         for (size_t i : which) {
             Image& img = images[i];
             if (img.page >= 0) continue;
-            if (SDL_Texture* t = MakePage(img.pixels, keyed)) {
-                img.page = static_cast<int>(pages.size());
-                img.src = SDL_Rect{0, 0, img.pixels->w, img.pixels->h};
-                pages.push_back(t);
-            }
+            const size_t at = pages.size();
+            AddPage(img.pixels, keyed);
+            if (!onCpu && !pages[at]) continue;
+            img.page = static_cast<int>(at);
+            img.src = SDL_Rect{0, 0, img.pixels->w, img.pixels->h};
         }
     }
+    // The processor's view of every image: its place in its page.
+    if (onCpu)
+        for (size_t i = first; i < images.size(); i++) {
+            const Image& img = images[i];
+            raster::Image& r = cpuImages[i];
+            if (img.page < 0) continue;
+            const std::vector<uint32_t>& page = cpuPages[static_cast<size_t>(img.page)];
+            const int stride = cpuPageWidths[static_cast<size_t>(img.page)];
+            if (page.empty()) continue;
+            r.texels = page.data() + static_cast<size_t>(img.src.y) * static_cast<size_t>(stride) + static_cast<size_t>(img.src.x);
+            r.stride = stride;
+            r.w = img.src.w;
+            r.h = img.src.h;
+            r.keyed = img.colorKey;
+            r.opaque = img.opaque;
+        }
     for (size_t i = first; i < images.size(); i++) {
         SDL_FreeSurface(images[i].pixels);
         images[i].pixels = nullptr;
@@ -272,6 +474,29 @@ void PackImages(size_t first)
 }
 
 }  // namespace
+
+// True when the renderer's pixels are filled by the processor anyway:
+// SDL's software renderer, or OpenGL on a software rasteriser (Mesa's
+// llvmpipe and softpipe). There our own painter is the faster one.
+bool FillsInSoftware()
+{
+    if (SDL_strcmp(rendererName, "software") == 0) return true;
+    if (SDL_strncmp(rendererName, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+    if (!name) return false;
+    const char* gl = reinterpret_cast<const char*>(name);
+    return SDL_strstr(gl, "llvmpipe") || SDL_strstr(gl, "softpipe") || SDL_strstr(gl, "Software Rasterizer") ||
+           SDL_strstr(gl, "swrast");
+}
+
+// A few threads: the picture is small, and the machine has other work.
+int DefaultThreads()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores / 2, 1u, 4u));
+}
 
 // ---- platform interface ----------------------------------------------
 
@@ -337,6 +562,19 @@ bool PlatOpenVideo()
     maxTextureW = std::min(maxTextureW, 4096);
     maxTextureH = std::min(maxTextureH, 4096);
 
+    onCpu = wanted == SdlPainting::Cpu || (wanted == SdlPainting::Auto && FillsInSoftware());
+    if (onCpu) {
+        pictureTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, PictureW, PictureH);
+        if (!pictureTexture) {
+            Fail("cannot create the picture's texture");
+            onCpu = false;
+        } else {
+            SDL_SetTextureBlendMode(pictureTexture, SDL_BLENDMODE_NONE);
+            picture.assign(static_cast<size_t>(PictureW) * PictureH, 0xFF000000u);
+            painter = std::make_unique<raster::Painter>(cpuThreads > 0 ? cpuThreads : DefaultThreads());
+        }
+    }
+
     SDL_ShowCursor(SDL_DISABLE);
     // Black at once, so a slow start never shows garbage.
     PresentList(-1);
@@ -377,6 +615,7 @@ int PlatLoadTexture(const char* path, int w, int h, bool colorKey)
         }
     }
     images.push_back(Image{argb, colorKey, opaque, -1, SDL_Rect{0, 0, w, h}});
+    cpuImages.emplace_back();
     if (packed) PackImages(images.size() - 1);
     return static_cast<int>(images.size()) - 1;
 }
@@ -404,12 +643,24 @@ void PlatDraw(int texture, float x, float y, float cx, float cy, float angle, fl
     lists[drawing][n++] = DrawCall{texture, x, y, cx, cy, angle, scale};
 }
 
+// The frame equals the one on screen: the same draws in the same order.
+bool SameAsShown()
+{
+    if (shown < 0 || damaged || counts[drawing] != counts[shown]) return false;
+    return std::memcmp(lists[drawing], lists[shown], sizeof(DrawCall) * static_cast<size_t>(counts[drawing])) == 0;
+}
+
 void PlatEndFrame()
 {
     if (!renderer || !inFrame) return;
     inFrame = false;
-    if (!unpaced && pacing.mode() == sdl::PresentPacing::Timer) {
+    const bool skip = SameAsShown();
+    // A frame not presented waits for its turn on the timer, whatever
+    // paces the presented ones.
+    const bool timed = pacing.mode() == sdl::PresentPacing::Timer || skip;
+    if (!unpaced && timed) {
         const int64_t now = sdl::NowNs();
+        if (pacing.mode() != sdl::PresentPacing::Timer) deadlineNs = frameEndNs + FrameNs;
         // After a wait or a stall, start afresh instead of racing to catch up.
         if (deadlineNs == 0 || now - deadlineNs > 2 * FrameNs)
             deadlineNs = now;
@@ -417,20 +668,28 @@ void PlatEndFrame()
             SleepUntil(deadlineNs);
         deadlineNs += FrameNs;
     }
+    presented = true;  // a frame was shown, if only by leaving it on screen
+    if (skip) {
+        lastSkipped = true;
+        frameEndNs = sdl::NowNs();
+        return;
+    }
     PresentList(drawing);
     shown = drawing;
     drawing ^= 1;
-    presented = true;
     damaged = false;
 
     const int64_t now = sdl::NowNs();
+    frameEndNs = now;
     const double interval = static_cast<double>(now - lastPresentNs) / 1e6;
     lastPresentNs = now;
-    if (!unpaced) {
+    // After a frame left on screen the interval says nothing of the display.
+    if (!unpaced && !lastSkipped) {
         const sdl::PresentPacing::Mode before = pacing.mode();
         if (pacing.Observe(interval) == sdl::PresentPacing::Timer && before != sdl::PresentPacing::Timer)
             SDL_RenderSetVSync(renderer, 0);  // the timer alone decides; no beat against a fake vsync
     }
+    lastSkipped = false;
 }
 
 // ---- shared with the rest of the backend ------------------------------
@@ -460,7 +719,7 @@ void RefreshPicture()
 {
     if (!damaged || !renderer) return;
     damaged = false;
-    PresentList(shown);
+    PresentAgain();
 }
 
 bool TakePresentedFlag()
@@ -512,8 +771,23 @@ void ShutdownVideo()
     for (SDL_Texture* t : pages)
         if (t) SDL_DestroyTexture(t);
     pages.clear();
-    if (readTarget) SDL_DestroyTexture(readTarget);
-    readTarget = nullptr;
+    for (SDL_Texture* t : smoothPages)
+        if (t) SDL_DestroyTexture(t);
+    smoothPages.clear();
+    for (SDL_Texture** t : {&readTarget, &pictureTexture, &canvas, &upscaled}) {
+        if (*t) SDL_DestroyTexture(*t);
+        *t = nullptr;
+    }
+    canvasK = upscaledK = 0;
+    painter.reset();
+    picture.clear();
+    cpuPages.clear();
+    cpuPageWidths.clear();
+    cpuImages.clear();
+    onCpu = false;
+    lastSkipped = false;
+    frameEndNs = 0;
+    paintedFrames = 0;
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     renderer = nullptr;
@@ -555,6 +829,10 @@ void SdlSetUnpaced()
 bool SdlReadPicture(uint32_t* pixels)
 {
     if (!renderer || shown < 0) return false;
+    if (onCpu) {
+        std::copy(picture.begin(), picture.end(), pixels);
+        return true;
+    }
     // The last picture painted again, at scale 1, into a picture of its own.
     if (!readTarget) {
         readTarget = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, PictureW, PictureH);
@@ -570,3 +848,19 @@ bool SdlReadPicture(uint32_t* pixels)
     SDL_SetRenderTarget(renderer, nullptr);
     return ok;
 }
+
+void SdlSetPainting(SdlPainting how) { wanted = how; }
+
+void SdlSetPainterThreads(int threads) { cpuThreads = threads; }
+
+const char* SdlPaintingName()
+{
+    if (!renderer) return "";
+    return onCpu ? "processor" : "renderer";
+}
+
+int SdlPainterThreads() { return painter ? painter->threads() : 0; }
+
+void SdlSetSmoothLargeDraws(bool smooth) { smoothLarge = smooth; }
+
+int64_t SdlPaintedFrames() { return paintedFrames; }

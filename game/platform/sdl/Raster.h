@@ -1,0 +1,83 @@
+// The 800x600 picture painted on the processor. Without a graphics card the
+// GL driver fills every pixel in software anyway, at screen size and through
+// a general pipeline; a painter that knows our few kinds of draw (opaque or
+// keyed images, turned and scaled) fills the small picture faster, and the
+// screen then gets one scaled copy of it. No SDL in here.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace raster {
+
+constexpr int PictureW = 800, PictureH = 600;
+
+struct Image {
+    // 0xAARRGGBB with the colour multiplied by alpha (so a keyed texel is 0),
+    // w x h, rows `stride` texels apart.
+    const uint32_t* texels = nullptr;
+    int stride = 0;
+    int w = 0, h = 0;
+    bool keyed = false;   // blended; otherwise copied as it is, black and all
+    bool opaque = false;  // every texel opaque
+};
+
+struct Draw {
+    int image;
+    float x, y, cx, cy, angle, scale;
+};
+
+// Draws this large or larger are sampled between texels (smooth); smaller
+// ones take the nearest texel (crisp).
+constexpr float SmoothScale = 2.0f;
+
+// A draw made ready for painting: where it lands and how the picture's pixel
+// centres map back onto its texels.
+struct Prepared {
+    const Image* img;
+    int x0, y0, x1, y1;       // pixels touched: [x0, x1) x [y0, y1)
+    double u0, v0;            // texel position at the picture's pixel (0, 0) centre
+    double dudx, dvdx, dudy, dvdy;
+    bool smooth;
+};
+
+// Turns a draw into its Prepared form; false when it touches no pixel.
+bool Prepare(const Image& img, const Draw& d, bool smoothLarge, Prepared& out);
+
+// Clears rows [y0, y1) of the picture to black and paints the draws into them.
+void PaintRows(uint32_t* picture, int y0, int y1, const Prepared* draws, int count);
+
+// Paints whole pictures with a few threads, each taking bands of rows as it
+// comes free; the rows are disjoint, so the picture is the same however the
+// bands fall.
+class Painter {
+public:
+    explicit Painter(int threads);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // The draws in order; later ones cover earlier ones. Draws naming an
+    // image outside `images` are left out.
+    void Paint(uint32_t* picture, const std::vector<Image>& images, const Draw* draws, int count, bool smoothLarge);
+    int threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+private:
+    void Work();
+    void RunBands();
+
+    static constexpr int BandRows = 24;
+    static constexpr int Bands = (PictureH + BandRows - 1) / BandRows;
+    std::vector<std::thread> workers_;
+    std::vector<Prepared> prepared_;
+    uint32_t* picture_ = nullptr;
+    int count_ = 0;
+    std::atomic<uint32_t> generation_{0};
+    std::atomic<int> nextBand_{0};
+    std::atomic<int> doneBands_{0};
+    std::atomic<bool> quit_{false};
+};
+
+}  // namespace raster
