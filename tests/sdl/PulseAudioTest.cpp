@@ -1,0 +1,270 @@
+// The real game heard through a real sound server: a PulseAudio of our own
+// with a null sink, the game on a private Xvfb playing into it, and what
+// reaches the sink recorded from its monitor. The title music is audible,
+// a cursor move adds the change sound, and music switched off on the
+// configuration screen leaves silence apart from the effects.
+#include "SdlSupport.h"
+
+#include <gtest/gtest.h>
+// After gtest: X11's macros (None, Bool) would trip over its templates.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// libX11 and libXtst at run time, as the other end-to-end tests load them.
+struct Keys {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    template <class F>
+    F Get(void* lib, const char* name) const
+    {
+        return lib ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr;
+    }
+    decltype(&XOpenDisplay) open = Get<decltype(&XOpenDisplay)>(x11, "XOpenDisplay");
+    decltype(&XCloseDisplay) close = Get<decltype(&XCloseDisplay)>(x11, "XCloseDisplay");
+    decltype(&XKeysymToKeycode) keycode = Get<decltype(&XKeysymToKeycode)>(x11, "XKeysymToKeycode");
+    decltype(&XSync) sync = Get<decltype(&XSync)>(x11, "XSync");
+    using FakeKey = int (*)(Display*, unsigned, Bool, unsigned long);
+    FakeKey fakeKey = Get<FakeKey>(xtst, "XTestFakeKeyEvent");
+    bool ok() const { return open && close && keycode && sync && fakeKey; }
+};
+
+bool OnPath(const char* program) { return Shell(std::string("command -v ") + program + " >/dev/null 2>&1") == 0; }
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+            const std::string& errFile)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) dup2(err, 2);
+        std::vector<const char*> args;
+        for (const std::string& a : argv) args.push_back(a.c_str());
+        args.push_back(nullptr);
+        execvp(args[0], const_cast<char* const*>(args.data()));
+        _exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t& pid, int sig = SIGTERM)
+{
+    if (pid <= 0) return;
+    kill(pid, sig);
+    for (int i = 0; i < 300; i++) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
+            return;
+        }
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+// Levels of a stereo 16-bit recording, in dB of full scale.
+struct Level {
+    double rms = -200;   // over the whole take
+    double loudest = -200;  // of its 40 ms stretches
+};
+
+Level Measure(const std::string& rawFile)
+{
+    std::ifstream in(rawFile, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t n = bytes.size() / 2;
+    const int16_t* s = reinterpret_cast<const int16_t*>(bytes.data());
+    auto db = [](double meanSquare) { return 10 * std::log10(meanSquare / (32768.0 * 32768.0) + 1e-20); };
+    Level l;
+    if (n == 0) return l;
+    double all = 0;
+    const size_t window = 2 * 44100 / 25;
+    for (size_t at = 0; at < n; at += window) {
+        double part = 0;
+        const size_t end = std::min(n, at + window);
+        for (size_t i = at; i < end; i++) part += double(s[i]) * s[i];
+        all += part;
+        if (end - at == window) l.loudest = std::max(l.loudest, db(part / double(window)));
+    }
+    l.rms = db(all / double(n));
+    return l;
+}
+
+class PulseAudio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* p : {"pulseaudio", "parecord", "pactl"})
+            if (!OnPath(p)) GTEST_SKIP() << p << " is not installed (Debian: pulseaudio, pulseaudio-utils)";
+        if (!keys.ok()) GTEST_SKIP() << "libX11/libXtst not loadable";
+        std::string why;
+        if (!xvfb.Start(800, 600, why)) GTEST_SKIP() << why;
+        ASSERT_FALSE(dir.path().empty());
+        const std::string built = std::string(VEXO2_BINARY_DIR);
+        ASSERT_EQ(access((built + "/Sound/Music1.mp3").c_str(), R_OK), 0) << "the generated sounds are needed";
+        ASSERT_EQ(Shell("ln -s '" + built + "/Bitmap' Bitmap && ln -s '" + built + "/Sound' Sound"), 0);
+
+        // A server of our own, as whoever runs the test (root in CI, where
+        // it warns but runs), with no session bus, no autospawn and no
+        // other sink than the one we listen to.
+        runtime = dir.path() + "/pulse";
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        socket = runtime + "/native";
+        server = Spawn({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--system=false",
+                        "--disallow-exit", "--use-pid-file=false", "--log-target=stderr",
+                        "--load=module-null-sink sink_name=vexo2test rate=44100 channels=2",
+                        "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket},
+                       Env(), dir.path() + "/pulseaudio.txt");
+        ASSERT_GT(server, 0);
+        bool up = false;
+        for (int i = 0; i < 100 && !up; i++) {
+            usleep(100000);
+            up = Pa("pactl info >/dev/null 2>&1") == 0;
+        }
+        ASSERT_TRUE(up) << "pulseaudio did not start: " << dir.Read("pulseaudio.txt");
+        display = keys.open(xvfb.display().c_str());
+        ASSERT_NE(display, nullptr);
+    }
+
+    void TearDown() override
+    {
+        Stop(recorder, SIGINT);
+        Stop(game);
+        Stop(server);
+        if (display) keys.close(display);
+    }
+
+    std::vector<std::pair<std::string, std::string>> Env() const
+    {
+        return {{"XDG_RUNTIME_DIR", runtime}, {"PULSE_RUNTIME_PATH", runtime}, {"HOME", dir.path()},
+                {"PULSE_SERVER", "unix:" + socket}, {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
+    }
+
+    int Pa(const std::string& command) const
+    {
+        std::string prefix;
+        for (const auto& [k, v] : Env()) prefix += k + "='" + v + "' ";
+        return Shell("env " + prefix + command);
+    }
+
+    void StartGame()
+    {
+        auto env = Env();
+        env.push_back({"DISPLAY", xvfb.display()});
+        env.push_back({"SDL_AUDIODRIVER", "pulseaudio"});
+        // a network namespace of its own, so another test's game holds no lock on ours
+        std::vector<std::string> argv;
+        if (Shell("unshare -rn true >/dev/null 2>&1") == 0) argv = {"unshare", "-rn", "--"};
+        argv.push_back(VEXO2_GAME);
+        game = Spawn(argv, env, dir.path() + "/stderr.txt");
+        ASSERT_GT(game, 0);
+        // playing once the server has the game's stream
+        bool playing = false;
+        for (int i = 0; i < 100 && !playing; i++) {
+            usleep(100000);
+            playing = Pa("pactl list short sink-inputs | grep -q .") == 0;
+        }
+        ASSERT_TRUE(playing) << "the game never connected to the sound server: " << dir.Read("stderr.txt");
+    }
+
+    // Records what the sink plays while `during` runs, for at least `seconds`.
+    Level Record(const std::string& name, double seconds, const std::function<void()>& during = [] {})
+    {
+        const std::string file = dir.path() + "/" + name + ".raw";
+        recorder = Spawn({"parecord", "--device=vexo2test.monitor", "--raw", "--format=s16le", "--rate=44100",
+                          "--channels=2", "--latency-msec=20", file},
+                         Env(), dir.path() + "/" + name + ".txt");
+        usleep(300000);  // the recorder connects
+        const auto until = seconds * 1e6;
+        during();
+        usleep(useconds_t(until));
+        Stop(recorder, SIGINT);
+        return Measure(file);
+    }
+
+    void Key(KeySym sym)
+    {
+        const unsigned code = keys.keycode(display, sym);
+        keys.fakeKey(display, code, True, 0);
+        keys.sync(display, False);
+        usleep(80000);  // held over a few frames
+        keys.fakeKey(display, code, False, 0);
+        keys.sync(display, False);
+        usleep(80000);
+    }
+
+    Keys keys;
+    Xvfb xvfb;
+    ScratchDir dir;
+    Display* display = nullptr;
+    std::string runtime, socket;
+    pid_t server = -1, game = -1, recorder = -1;
+};
+
+TEST_F(PulseAudio, TitleMusicThenTheChangeSoundThenSilenceWithMusicOff)
+{
+    StartGame();
+    usleep(1500000);  // into the title track
+
+    const Level title = Record("title", 3);
+    EXPECT_GT(title.rms, -45) << "the title music is not heard";
+
+    // cursor moves over the music: each adds the change sound's bright blip
+    const Level moves = Record("moves", 1, [&] {
+        Key(XK_Down);  // Config
+        usleep(400000);
+        Key(XK_Up);  // Launch
+        usleep(400000);
+        Key(XK_Down);  // Config again
+    });
+    EXPECT_GE(moves.loudest, title.loudest + 4) << "the change sound did not stand out: title " << title.loudest
+                                                 << " dB, with moves " << moves.loudest << " dB";
+
+    // into the configuration screen, down to the music line and off
+    Key(XK_z);
+    usleep(500000);
+    Key(XK_Down);
+    usleep(300000);
+    Key(XK_Right);
+    usleep(800000);  // the last change sound dies away
+
+    const Level off = Record("off", 2);
+    EXPECT_LT(off.rms, -70) << "music switched off, yet the sink is not silent";
+
+    // the effects still play
+    const Level effects = Record("effects", 1, [&] {
+        Key(XK_Up);
+        usleep(300000);
+        Key(XK_Down);
+    });
+    EXPECT_GT(effects.loudest, -30) << "no change sound with music off";
+    EXPECT_GT(effects.rms, off.rms + 20);
+
+    std::printf("heard at the sink: title %.1f dB RMS (loudest 40 ms %.1f), with cursor moves loudest %.1f, "
+                "music off %.1f, effects alone %.1f (loudest %.1f)\n",
+                title.rms, title.loudest, moves.loudest, off.rms, effects.rms, effects.loudest);
+
+    Key(XK_Escape);  // leave the configuration screen, as a player would
+    usleep(300000);
+    EXPECT_EQ(dir.Read("Config.ini"), "1011") << "effects on, music off, continues on, difficulty VEXO";
+}
+
+}  // namespace
