@@ -23,6 +23,28 @@ bool SetDataDir(Options& o, const char* value, std::string& error)
     return true;
 }
 
+bool SetReplay(Options& o, const char* value, std::string& error)
+{
+    if (!*value) {
+        error = "--replay needs a replay file";
+        return false;
+    }
+    o.replay = value;
+    return true;
+}
+
+bool SetForce(Options& o, const char*, std::string&) { return o.force = true, true; }
+
+bool SetPractice(Options& o, const char* value, std::string& error)
+{
+    if (std::strlen(value) != 1 || value[0] < '1' || value[0] > '4') {
+        error = "--practice takes a stage from 1 to 4";
+        return false;
+    }
+    o.practiceStage = value[0] - '0';
+    return true;
+}
+
 const OptionRow* Find(const std::string& name)
 {
     for (int i = 0; i < optionRowCount; i++)
@@ -38,6 +60,9 @@ const OptionRow optionRows[] = {
     {"--windowed", nullptr, "play in a window", SetWindowed},
     {"--fullscreen", nullptr, "play full screen (the default)", SetFullscreen},
     {"--data-dir", "DIR", "keep the high scores, settings and log in DIR (made if missing)", SetDataDir},
+    {"--replay", "FILE", "watch a recorded game (Tab held: 4x, Escape: stop), then end", SetReplay},
+    {"--force", nullptr, "with --replay: watch a replay of another build of the game", SetForce},
+    {"--practice", "STAGE", "practise stage 1 to 4 at full power, from ship selection", SetPractice},
 };
 const int optionRowCount = sizeof optionRows / sizeof optionRows[0];
 
@@ -71,6 +96,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
             value = argv[++i];
         }
         if (!row->apply(out, value ? value : "", error)) return false;
+    }
+    if (!out.replay.empty() && out.practiceStage) {
+        error = "--replay and --practice do not go together";
+        return false;
     }
     return true;
 }
@@ -114,7 +143,13 @@ std::string OptionsHelp()
          "  Otherwise the pictures and sounds come from the installed share/vexo2\n"
          "  (beside the program in a build tree) and the five files live in\n"
          "  $XDG_DATA_HOME/vexo2 (~/.local/share/vexo2); a picture or sound of the\n"
-         "  same name in its Bitmap/ or Sound/ replaces the installed one.\n";
+         "  same name in its Bitmap/ or Sound/ replaces the installed one.\n"
+         "\nReplays:\n"
+         "  Every game is recorded to replays/ beside the saved files when it ends;\n"
+         "  the newest 50 are kept, and the best of each ship and difficulty.\n"
+         "  vexo2 --replay FILE watches one; vexo2-sim --replay FILE checks one\n"
+         "  headless. Watching saves nothing and records nothing. Practice games\n"
+         "  keep no high score or mark, and are recorded as practice.\n";
     return s;
 }
 

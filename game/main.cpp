@@ -4,6 +4,7 @@
 #include "app/DirectInput.h"
 #include "app/DirectMusic.h"
 #include "app/Random.h"
+#include "app/Replay.h"
 #include "app/Texture.h"
 #include "platform/Platform.h"
 #include "screens/Config.h"
@@ -59,11 +60,18 @@ void RunMessageLoop()
 {
     while (!closeSent && !PlatCloseRequested()) {
         if (data.initialized) OnTimer();
+        ReplayFlush();
     }
 }
 
 void SaveAndEnd()
 {
+    ReplayClose();
+    // Watching someone's game changes nothing of ours.
+    if (ReplayWatching()) {
+        data.WriteAppLog("End VEXO2: [OK]");
+        return;
+    }
     // A save that failed says so in its line.
     data.WriteAppLog(data.SaveHighScore() ? "Save HighScore: [OK]\r\n" : "Save HighScore: [Error]\r\n");
     data.WriteAppLog(data.SaveHighScoreLetters() ? "Save HighScoreLetters: [OK]\r\n"
@@ -113,9 +121,9 @@ void InitDirectX9()
 
 void OnTimer()
 {
-    directInput.GetCondition();
+    if (!ReplayFeedInput()) directInput.GetCondition();
 
-    if (data.scene == 2 && !gameOver.finalShown && !data.missionComplete &&
+    if (data.scene == 2 && !ReplayWatching() && !gameOver.finalShown && !data.missionComplete &&
         (directInput.Pressed(in::Space) || directInput.Pressed(in::Button2))) {
         directMusic.Play(snd::SoundChange);
         data.paused = !data.paused;
@@ -124,9 +132,11 @@ void OnTimer()
     if (data.paused) return;
 
     data.sceneFrame++;
-    PlatBeginFrame();
+    const bool shown = ReplayShowsFrame();
+    if (shown) PlatBeginFrame();
 
     const bool first = data.sceneFrame == 1;
+    const bool gameFrame = data.scene == 2;
     switch (data.scene) {
     case 0:
         if (first) {
@@ -140,7 +150,10 @@ void OnTimer()
         jikiSelect.Action();
         break;
     case 2:
-        if (first && !game.sessionStarted) game.Initialize();
+        if (first && !game.sessionStarted) {
+            ReplayGameStarts();
+            game.Initialize();
+        }
         game.Action();
         break;
     case 3:
@@ -162,6 +175,7 @@ void OnTimer()
         bossHp.Action();
     }
     background.ShowFPS();
-    PlatEndFrame();
+    if (shown) PlatEndFrame();
     directMusic.PlaySounds();
+    ReplayFrameEnds(gameFrame);
 }

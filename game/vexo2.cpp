@@ -6,6 +6,7 @@
 #include "World.h"
 #include "SdlWindow.h"
 #include "posix/Paths.h"
+#include "app/Replay.h"
 
 #include <cstdio>
 #include <string>
@@ -26,11 +27,29 @@ int main(int argc, char** argv)
         fputs(OptionsVersion().c_str(), stdout);
         return 0;
     }
+    // Read where the player named it, before moving to the data folder.
+    replayFile::Replay replay;
+    if (!options.replay.empty()) {
+        const int code = ReplayOpen(options.replay.c_str(), options.force, replay, error);
+        if (code != 0) {
+            fprintf(stderr, "vexo2: %s\n", error.c_str());
+            return code;
+        }
+    }
     if (!PathsSetUp(options.dataDir.empty() ? nullptr : options.dataDir.c_str(), error)) {
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     SdlStartWindowed(options.windowed);
     ConstructWorld();
-    return WinMain();
+    if (!options.replay.empty()) ReplayWatch(replay);
+    if (options.practiceStage) ReplayPractice(options.practiceStage);
+    const int code = WinMain();
+    const ReplayOutcome& watched = ReplayResult();
+    if (code == 0 && watched.departed) {
+        fprintf(stderr, "vexo2: the replay departs from the recorded game at frame %u; watching stopped there\n",
+                watched.frame);
+        return 1;
+    }
+    return code;
 }

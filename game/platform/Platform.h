@@ -67,6 +67,9 @@ struct PlatInput {
 // with every button up.
 void PlatReadInput(PlatInput* out);
 
+// Watching a replay, every frame: true while the fast-forward key (Tab) is held.
+bool PlatFastForwardHeld();
+
 // ---- audio --------------------------------------------------------------
 
 // Start-up: a WAV effect; -1 when it can't be loaded.

@@ -6,6 +6,7 @@
 #include "player/Jiki.h"
 #include "session/BossHp.h"
 #include "session/Digits.h"
+#include "session/Game.h"
 #include "session/GameOver.h"
 #include "session/MissionComplete.h"
 
@@ -73,7 +74,12 @@ void BONUS::Action()
     if (c > endFrame) {
         active = false;
         bossHp.Initialize();
-        if (data.stage == 4) {
+        if (game.practiceStage) {
+            // Practice is one stage: back to the title, as after a game.
+            data.scene = 0;
+            data.sceneFrame = 0;
+            data.WriteAppLog("Return To Title: [OK]\r\n");
+        } else if (data.stage == 4) {
             missionComplete.Set();
         } else {
             data.sceneFrame = 0;

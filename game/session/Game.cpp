@@ -42,16 +42,21 @@
 #include <climits>
 #include <iterator>
 
-GAME::GAME() { sessionStarted = false; }
+GAME::GAME()
+{
+    sessionStarted = false;
+    practiceStage = 0;
+}
 
 void GAME::Initialize()
 {
     sessionStarted = true;
-    data.stage = 1;
+    data.stage = practiceStage ? practiceStage : 1;
     data.continued = false;
     data.newRecord = false;
 
     jiki.Initialize();  // the ship type chosen in ship selection is already set
+    if (practiceStage) jiki.power = PracticePower;
     jikiTama.Initialize();
     jikiTamaHit.Initialize();
     AllTamaInitialize();
@@ -229,8 +234,8 @@ void GAME::Bomb()
 void GAME::ShowHighScore()
 {
     texture.Draw(tex::HighScore, 661, 4, 0, 0, 0);
-    // Strictly greater: a tie is no record.
-    if (data.score > data.highScore) {
+    // Strictly greater: a tie is no record. Practice sets none.
+    if (!practiceStage && data.score > data.highScore) {
         data.highScore = data.score;
         data.newRecord = true;
     }

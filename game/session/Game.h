@@ -21,6 +21,10 @@ public:
     // A game is set up and not yet left for the title; while true a stage's
     // reset of the scene clock does not start a new game.
     bool sessionStarted;
+    // Practice of one stage (1..4), 0 for a whole game: the stage starts at
+    // full power, its bonus ends the game, and no record is kept.
+    int practiceStage;
+    static constexpr int PracticePower = 3;
 
     GAME();
     void Initialize();

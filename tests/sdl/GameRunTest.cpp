@@ -626,7 +626,8 @@ Ran RunShell(const ScratchDir& dir, const std::string& command)
 TEST_F(GameRun, CommandLineOptionsAnswerWithoutADisplay)
 {
     const std::string usage =
-        "usage: vexo2 [--help] [--version] [--windowed] [--fullscreen] [--data-dir DIR]\n";
+        "usage: vexo2 [--help] [--version] [--windowed] [--fullscreen] [--data-dir DIR] [--replay FILE] [--force] "
+        "[--practice STAGE]\n";
     const struct {
         const char* args;
         int code;
@@ -639,6 +640,10 @@ TEST_F(GameRun, CommandLineOptionsAnswerWithoutADisplay)
         {"--bogus", 2, "", "vexo2: unknown option '--bogus'\n" + usage},
         {"--data-dir", 2, "", "vexo2: --data-dir needs DIR\n" + usage},
         {"--fullscreen=no", 2, "", "vexo2: --fullscreen takes no value\n" + usage},
+        {"--practice 5", 2, "", "vexo2: --practice takes a stage from 1 to 4\n" + usage},
+        {"--practice 2 --replay x", 2, "", "vexo2: --replay and --practice do not go together\n" + usage},
+        {"--replay missing.vexo2replay", 2, "",
+         "vexo2: cannot read replay missing.vexo2replay: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -1,6 +1,7 @@
 #include "Sim.h"
 
-#include "Checksum.h"
+#include "app/Checksum.h"
+#include "app/Replay.h"
 #include "InputScript.h"
 #include "Main.h"
 #include "Trace.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -117,6 +119,29 @@ bool OnPass()
     return false;
 }
 
+// After a verifying run: its one line, and whether it agreed.
+int ReportReplay(const replayFile::Replay& replay)
+{
+    const ReplayOutcome& o = ReplayResult();
+    const replayFile::Header& h = replay.header;
+    if (o.departed) {
+        printf("replay departs at frame %u: checkpoint expected %016llx, found %016llx\n", o.frame,
+               static_cast<unsigned long long>(o.expected), static_cast<unsigned long long>(o.found));
+        return 1;
+    }
+    if (o.endedEarly || !o.finished) {
+        printf("replay departs at frame %u: the game ended there, the recording runs %u frames\n", o.frame, h.frames);
+        return 1;
+    }
+    if (o.score != h.score || o.stage != h.stage) {
+        printf("replay departs at its end, frame %u: recorded score %lld in stage %d, played score %lld in stage %d\n",
+               o.frame, static_cast<long long>(h.score), h.stage, static_cast<long long>(o.score), o.stage);
+        return 1;
+    }
+    printf("replay agrees: %u frames, final score %lld, stage %d\n", o.frame, static_cast<long long>(o.score), o.stage);
+    return 0;
+}
+
 }  // namespace
 
 bool ParseSimOptions(int argc, char** argv, SimOptions& out, std::string& error)
@@ -160,6 +185,20 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& out, std::string& error)
             const char* v = value("--trace");
             if (!v) return false;
             out.trace = v;
+        } else if (a == "--replay") {
+            const char* v = value("--replay");
+            if (!v) return false;
+            out.replay = v;
+        } else if (a == "--force") {
+            out.force = true;
+        } else if (a == "--practice") {
+            const char* v = value("--practice");
+            if (!v) return false;
+            if (!ParseNumber(v, 1, 4, n)) {
+                error = "--practice takes a stage from 1 to 4";
+                return false;
+            }
+            out.practiceStage = static_cast<int>(n);
         } else if (a == "--draws") {
             out.draws = true;
         } else if (a == "--shot") {
@@ -176,6 +215,10 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& out, std::string& error)
             return false;
         }
     }
+    if (!out.replay.empty() && (!out.input.empty() || out.practiceStage)) {
+        error = "--replay plays a recorded game: no --input or --practice with it";
+        return false;
+    }
     return true;
 }
 
@@ -190,6 +233,15 @@ int RunSim(const SimOptions& options)
     run.options = &options;
     SimOptions resolved = options;
 
+    replayFile::Replay replay;
+    if (!options.replay.empty()) {
+        std::string error;
+        const int code = ReplayOpen(options.replay.c_str(), options.force, replay, error);
+        if (code != 0) {
+            fprintf(stderr, "vexo2-sim: %s\n", error.c_str());
+            return code;
+        }
+    }
     if (!options.input.empty()) {
         std::ifstream f(options.input, std::ios::binary);
         if (!f) {
@@ -228,6 +280,8 @@ int RunSim(const SimOptions& options)
     if (options.seedGiven) HeadlessSetClockStart(options.seed);
     HeadlessSetPassHook(OnPass);
     ConstructWorld();
+    if (!options.replay.empty()) ReplayWatch(replay);
+    if (options.practiceStage) ReplayPractice(options.practiceStage);
     int code = 0;
     if (StartUp()) {
         RunMessageLoop();
@@ -242,5 +296,6 @@ int RunSim(const SimOptions& options)
     }
     run.trace = nullptr;
     if (run.failed) code = 2;
+    if (!options.replay.empty() && code == 0) code = ReportReplay(replay);
     return code;
 }

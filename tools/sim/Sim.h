@@ -18,6 +18,9 @@ struct SimOptions {
         std::string file;
     };
     std::vector<Shot> shots;
+    std::string replay;     // verify this replay instead of running a script
+    bool force = false;     // verify even a replay of another game logic
+    int practiceStage = 0;  // 1..4: open on ship selection, practise that stage
 };
 
 // Parses argv; false with a message on a bad command line.

@@ -169,6 +169,8 @@ void PlatEndFrame()
 
 // ---- input ------------------------------------------------------------------
 
+bool PlatFastForwardHeld() { return false; }
+
 void PlatReadInput(PlatInput* out)
 {
     S().inputReads++;

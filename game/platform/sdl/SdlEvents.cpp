@@ -125,3 +125,10 @@ void PlatReadInput(PlatInput* out)
 
     sdl::ReadInputLines(out);
 }
+
+bool PlatFastForwardHeld()
+{
+    // Outside the nine game keys: only a watched replay asks for it.
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    return state && state[SDL_SCANCODE_TAB];
+}

@@ -1,6 +1,7 @@
-#include "Checksum.h"
+#include "app/Checksum.h"
 
 #include "app/Data.h"
+#include "app/Random.h"
 #include "bosses/Boss1.h"
 #include "bosses/Boss2.h"
 #include "bosses/Boss3.h"
@@ -72,16 +73,14 @@ struct Hash {
     }
 };
 
-}  // namespace
-
-uint64_t WorldChecksum()
+uint64_t Checksum(bool withHighScore)
 {
     Hash h;
     h.Int(data.scene);
     h.Int(data.sceneFrame);
     h.Int(data.stage);
     h.Int(data.score);
-    h.Int(data.highScore);
+    if (withHighScore) h.Int(data.highScore);
     h.Int(data.gameOver);
     h.Int(data.missionComplete);
     h.Point(jiki.position);
@@ -118,5 +117,12 @@ uint64_t WorldChecksum()
         h.Int(boss4.optionActive[k]);
         h.Int(boss4.optionHp[k]);
     }
+    if (!withHighScore) h.Bytes(&randomState, sizeof randomState);
     return h.h;
 }
+
+}  // namespace
+
+uint64_t WorldChecksum() { return Checksum(true); }
+
+uint64_t ReplayChecksum() { return Checksum(false); }

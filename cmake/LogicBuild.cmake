@@ -1,0 +1,20 @@
+# Writes OUT: the identifier of the game logic's build, a hash of every file
+# that decides how a game plays (SOURCES, separated by ";"), so replays
+# recorded by another game logic can be told apart from ours.
+set(all "")
+string(REPLACE "|" ";" files "${SOURCES}")
+list(SORT files)
+foreach(f IN LISTS files)
+  file(READ "${f}" text HEX)
+  file(RELATIVE_PATH rel "${ROOT}" "${f}")
+  string(APPEND all "${rel}:${text};")
+endforeach()
+string(SHA256 hash "${all}")
+string(SUBSTRING "${hash}" 0 24 id)
+set(content "// Generated at build time: which game logic this is.\nextern const char vexo2LogicBuild[] = \"${id}\";\n")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+endif()
+if(NOT old STREQUAL content)
+  file(WRITE "${OUT}" "${content}")
+endif()

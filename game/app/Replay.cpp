@@ -1,0 +1,369 @@
+#include "app/Replay.h"
+
+#include "Main.h"
+#include "app/Checksum.h"
+#include "app/Data.h"
+#include "app/DirectInput.h"
+#include "app/Files.h"
+#include "app/Random.h"
+#include "platform/Platform.h"
+#include "player/Jiki.h"
+#include "session/Bonus.h"
+#include "session/Game.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+// Written by the build from the game logic's files.
+extern const char vexo2LogicBuild[];
+
+#ifndef VEXO2_VERSION
+#define VEXO2_VERSION "unknown"
+#endif
+
+namespace {
+
+using namespace replayFile;
+
+constexpr size_t KeepNewest = 50;
+// A run costs two to six bytes; these hold hours of the busiest play.
+constexpr size_t RunCapacity = 4u << 20;
+constexpr size_t OddCapacity = 256u << 10;
+constexpr size_t CheckCapacity = MaxFrames / CheckEvery;
+constexpr size_t FileCapacity = HeaderSize + 32 + RunCapacity + OddCapacity + 8 * CheckCapacity;
+
+// Filled as the game runs; static, so play never allocates.
+struct Recording {
+    bool active;   // a game is being recorded
+    bool pending;  // a finished game waits to be written
+    bool bonusSeen;    // practice: the stage's bonus began
+    bool missionSeen;  // a whole game reached the mission's end
+    Header header;
+    unsigned char runs[RunCapacity];
+    size_t runBytes;
+    uint32_t runCount;
+    uint32_t runHeld, runFrames, lastRunHeld;  // the run being extended
+    uint32_t previousHeld;
+    unsigned char odd[OddCapacity];
+    size_t oddBytes;
+    uint32_t oddCount, lastOddFrame;
+    uint64_t checks[CheckCapacity];
+    uint32_t checkCount;
+    unsigned char file[FileCapacity];
+    size_t fileSize;
+};
+Recording rec;
+
+struct Watch {
+    bool on;
+    Replay replay;
+    size_t run;       // the run being played
+    uint32_t inRun;   // frames of it already played
+    size_t odd;
+    uint32_t previousHeld;
+    bool started;     // its first frame has run
+    uint32_t skipped; // frames counted while fast-forwarding
+    bool shown;       // this frame is painted
+};
+Watch watch;
+ReplayOutcome outcome;
+
+int practiceStage;  // asked for at start-up; 0 once that practice is over
+
+uint32_t Bits(const bool* lines)
+{
+    uint32_t b = 0;
+    for (int i = 0; i < in::Count; i++)
+        if (lines[i]) b |= 1u << i;
+    return b;
+}
+
+void Copy(char* out, size_t size, const char* text)
+{
+    std::memset(out, 0, size);
+    std::strncpy(out, text, size - 1);
+}
+
+// Gives up on recording this game: it no longer fits.
+void Abandon()
+{
+    rec.active = false;
+    PlatReportError("vexo2: this game is too long to record; no replay of it is kept");
+}
+
+bool CloseRun()
+{
+    if (rec.runFrames == 0) return true;
+    if (!PutVarint(rec.runs, RunCapacity, rec.runBytes, rec.runFrames) ||
+        !PutVarint(rec.runs, RunCapacity, rec.runBytes, rec.runHeld ^ rec.lastRunHeld))
+        return false;
+    rec.runCount++;
+    rec.lastRunHeld = rec.runHeld;
+    rec.runFrames = 0;
+    return true;
+}
+
+void Record()
+{
+    const uint32_t held = Bits(directInput.held);
+    const uint32_t changed = Bits(directInput.changed);
+    const uint32_t frame = rec.header.frames;
+    if (frame >= MaxFrames) return Abandon();
+    if (changed != (held ^ rec.previousHeld)) {
+        if (!PutVarint(rec.odd, OddCapacity, rec.oddBytes, rec.oddCount ? frame - rec.lastOddFrame : frame) ||
+            !PutVarint(rec.odd, OddCapacity, rec.oddBytes, changed))
+            return Abandon();
+        rec.oddCount++;
+        rec.lastOddFrame = frame;
+    }
+    rec.previousHeld = held;
+    if (rec.runFrames && held != rec.runHeld && !CloseRun()) return Abandon();
+    rec.runHeld = held;
+    rec.runFrames++;
+    rec.header.frames = frame + 1;
+    if (rec.header.frames % CheckEvery == 0) rec.checks[rec.checkCount++] = ReplayChecksum();
+}
+
+// The game is over: its file is put together now, and written between frames.
+void Finish()
+{
+    rec.active = false;
+    if (rec.header.frames == 0) return;
+    if (!CloseRun()) return Abandon();
+    rec.header.score = data.score;
+    rec.header.stage = static_cast<uint8_t>(data.stage >= 1 && data.stage <= 4 ? data.stage : 1);
+    const Body body {rec.runs, rec.runBytes, rec.runCount, rec.odd, rec.oddBytes, rec.oddCount, rec.checks, rec.checkCount};
+    rec.fileSize = Encode(rec.header, body, rec.file, sizeof rec.file);
+    rec.pending = rec.fileSize > 0;
+}
+
+std::vector<std::string> ReplayNames()
+{
+    std::vector<std::string> names;
+    DIR* d = opendir("replays");
+    if (!d) return names;
+    while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
+    closedir(d);
+    return names;
+}
+
+}  // namespace
+
+int ReplayOpen(const char* path, bool force, Replay& out, std::string& error)
+{
+    // Far beyond any real game (a busy 18 hours is a few megabytes).
+    constexpr size_t Limit = 64u << 20;
+    const std::string name = path;
+    // Not blocking: a pipe or a device in its place must not hang us.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read replay " + name + ": " + strerror(errno);
+        return 2;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = name + ": not a regular file";
+        return 2;
+    }
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[65536];
+    ssize_t n = 0;
+    while (bytes.size() <= Limit && ((n = read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    const int readError = n < 0 ? errno : 0;
+    close(fd);
+    if (readError) {
+        error = "cannot read replay " + name + ": " + strerror(readError);
+        return 2;
+    }
+    if (bytes.size() > Limit) {
+        error = name + ": too large to be a replay";
+        return 2;
+    }
+    if (!Decode(bytes.data(), bytes.size(), out, error)) {
+        error = name + ": " + error;
+        return 2;
+    }
+    if (std::strcmp(out.header.build, vexo2LogicBuild) != 0 && !force) {
+        error = name + " was recorded by another build of the game logic (version " + out.header.version +
+                ", build " + out.header.build + "); this is version " + VEXO2_VERSION + ", build " +
+                vexo2LogicBuild + ". --force plays it anyway";
+        return 3;
+    }
+    return 0;
+}
+
+void ReplayWatch(const Replay& replay)
+{
+    watch = Watch {};
+    watch.on = true;
+    watch.replay = replay;
+    outcome = ReplayOutcome {};
+    rec.active = rec.pending = false;
+    data.scene = 2;
+    data.sceneFrame = 0;
+    game.sessionStarted = false;
+    game.practiceStage = replay.header.practiceStage;
+}
+
+void ReplayPractice(int stage)
+{
+    practiceStage = stage;
+    game.practiceStage = stage;
+    data.scene = 1;
+    data.sceneFrame = 0;
+}
+
+bool ReplayWatching() { return watch.on; }
+
+bool ReplayShowsFrame() { return !watch.on || watch.shown; }
+
+bool ReplayFeedInput()
+{
+    if (!watch.on) return false;
+    // Four frames to each one painted while fast-forwarding. The watcher's
+    // own keys are read on painted frames only: Escape ends the watching.
+    watch.shown = !PlatFastForwardHeld() || ++watch.skipped % 4 == 0;
+    if (watch.shown) {
+        PlatInput raw {};
+        PlatReadInput(&raw);
+        if (raw.keys[PK_Escape]) SendCloseMessage();
+    }
+    const std::vector<Run>& runs = watch.replay.runs;
+    if (watch.run >= runs.size()) {
+        // Past the end (the close is on its way): nothing held.
+        for (int i = 0; i < in::Count; i++) directInput.held[i] = directInput.changed[i] = false;
+        return true;
+    }
+    const uint32_t frame = outcome.frame;
+    const uint32_t held = runs[watch.run].held;
+    uint32_t changed = held ^ watch.previousHeld;
+    const std::vector<Odd>& odd = watch.replay.odd;
+    if (watch.odd < odd.size() && odd[watch.odd].frame == frame) changed = odd[watch.odd++].changed;
+    for (int i = 0; i < in::Count; i++) {
+        directInput.held[i] = held >> i & 1;
+        directInput.changed[i] = changed >> i & 1;
+    }
+    watch.previousHeld = held;
+    if (++watch.inRun == runs[watch.run].frames) {
+        watch.run++;
+        watch.inRun = 0;
+    }
+    return true;
+}
+
+void ReplayGameStarts()
+{
+    if (watch.on) {
+        const Header& h = watch.replay.header;
+        data.difficulty = h.difficulty;
+        data.continueEnabled = h.continueEnabled;
+        jiki.shipType = h.ship;
+        randomState = h.random;
+        watch.started = true;
+        return;
+    }
+    // A game left unfinished (the title can't be reached mid-game, but a
+    // test may start afresh) is written as it stands.
+    if (rec.active) Finish();
+    rec.active = true;
+    rec.bonusSeen = rec.missionSeen = false;
+    Header& h = rec.header;
+    h = Header {};
+    Copy(h.version, sizeof h.version, VEXO2_VERSION);
+    Copy(h.build, sizeof h.build, vexo2LogicBuild);
+    h.date = static_cast<int64_t>(time(nullptr));
+    h.ship = static_cast<uint8_t>(jiki.shipType >= 0 && jiki.shipType <= 3 ? jiki.shipType : 0);
+    h.difficulty = data.difficulty ? 1 : 0;
+    h.continueEnabled = data.continueEnabled ? 1 : 0;
+    h.practiceStage = static_cast<uint8_t>(game.practiceStage);
+    h.random = randomState;
+    h.stage = 1;
+    rec.runBytes = rec.oddBytes = 0;
+    rec.runCount = rec.oddCount = rec.lastOddFrame = rec.checkCount = 0;
+    rec.runHeld = rec.runFrames = rec.lastRunHeld = rec.previousHeld = 0;
+}
+
+void ReplayFrameEnds(bool gameFrame)
+{
+    if (watch.on) {
+        if (!gameFrame || !watch.started) return;
+        const Replay& r = watch.replay;
+        const uint32_t frame = ++outcome.frame;
+        outcome.score = data.score;
+        outcome.stage = data.stage;
+        if (frame % CheckEvery == 0 && frame / CheckEvery <= r.checks.size()) {
+            const uint64_t want = r.checks[frame / CheckEvery - 1];
+            const uint64_t got = ReplayChecksum();
+            if (want != got) {
+                outcome.departed = true;
+                outcome.expected = want;
+                outcome.found = got;
+                SendCloseMessage();
+                return;
+            }
+        }
+        if (frame >= r.header.frames) {
+            outcome.finished = true;
+            SendCloseMessage();
+        } else if (data.scene != 2) {
+            outcome.endedEarly = true;
+            SendCloseMessage();
+        }
+        return;
+    }
+    if (rec.active && gameFrame) Record();
+    if (rec.active && gameFrame) {
+        rec.bonusSeen = rec.bonusSeen || bonus.active;
+        rec.missionSeen = rec.missionSeen || data.missionComplete;
+        if (data.scene != 2) {
+            // A practice clears when its bonus runs out (an Escape leaves it running).
+            rec.header.cleared = game.practiceStage ? rec.bonusSeen && !bonus.active : rec.missionSeen;
+            Finish();
+        }
+    }
+    // Practice is over once the title is back, whichever way it came.
+    if (practiceStage && data.scene == 0) practiceStage = game.practiceStage = 0;
+}
+
+void ReplayFlush()
+{
+    if (!rec.pending) return;
+    rec.pending = false;
+    if (mkdir("replays", 0755) != 0 && errno != EEXIST) {
+        char line[256];
+        snprintf(line, sizeof line, "vexo2: cannot make the replays folder (%s); this game's replay is lost",
+                 strerror(errno));
+        PlatReportError(line);
+        return;
+    }
+    std::string name = FileName(rec.header);
+    const std::string ext = Extension;
+    const std::string stem = name.substr(0, name.size() - ext.size());
+    struct stat st {};
+    for (int n = 2; lstat(("replays/" + name).c_str(), &st) == 0 && n < 100; n++)
+        name = stem + "." + std::to_string(n) + ext;
+    if (!WriteFileAtomically(("replays/" + name).c_str(), reinterpret_cast<const char*>(rec.file), rec.fileSize))
+        return;
+    for (const std::string& old : NamesToPrune(ReplayNames(), KeepNewest)) unlink(("replays/" + old).c_str());
+}
+
+void ReplayClose()
+{
+    if (watch.on) return;
+    if (rec.active) Finish();
+    ReplayFlush();
+}
+
+const ReplayOutcome& ReplayResult() { return outcome; }
+const char* ReplayBuildId() { return vexo2LogicBuild; }
+const char* ReplayGameVersion() { return VEXO2_VERSION; }
