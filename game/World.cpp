@@ -4,6 +4,8 @@
 // its --dir) and tests can start again from a fresh world.
 #include "World.h"
 
+#include "app/Replay.h"
+
 #include <cstring>
 #include <new>
 #include <unistd.h>
@@ -164,4 +166,5 @@ void ConstructWorld()
     Construct(configStorage);
     Construct(highScoreInputStorage);
     Construct(gameStorage);
+    ReplayReset();
 }

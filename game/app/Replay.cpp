@@ -202,6 +202,14 @@ int ReplayOpen(const char* path, bool force, Replay& out, std::string& error)
     return 0;
 }
 
+void ReplayReset()
+{
+    watch = Watch {};
+    outcome = ReplayOutcome {};
+    rec.active = rec.pending = false;
+    practiceStage = 0;
+}
+
 void ReplayWatch(const Replay& replay)
 {
     watch = Watch {};

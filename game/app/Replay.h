@@ -12,6 +12,8 @@
 // Reads a replay file: 0, 2 for a file that is not a sound replay, 3 for one
 // recorded by another build of the game logic (unless force); error says why.
 int ReplayOpen(const char* path, bool force, replayFile::Replay& out, std::string& error);
+// With a fresh world (ConstructWorld): no replay watched, no game recorded.
+void ReplayReset();
 // Start-up, after ConstructWorld: watch this game instead of playing. The
 // program opens straight on its first frame and asks to close after its last.
 void ReplayWatch(const replayFile::Replay& replay);

@@ -139,6 +139,29 @@ size_t Encode(const Header& header, const Body& body, unsigned char* out, size_t
     return w.at;
 }
 
+std::vector<unsigned char> Encode(const Replay& replay)
+{
+    std::vector<unsigned char> runs(replay.runs.size() * 10), odd(replay.odd.size() * 10);
+    size_t runBytes = 0, oddBytes = 0;
+    uint32_t held = 0, frame = 0;
+    for (const Run& r : replay.runs) {
+        PutVarint(runs.data(), runs.size(), runBytes, r.frames);
+        PutVarint(runs.data(), runs.size(), runBytes, r.held ^ held);
+        held = r.held;
+    }
+    for (size_t i = 0; i < replay.odd.size(); i++) {
+        PutVarint(odd.data(), odd.size(), oddBytes, i ? replay.odd[i].frame - frame : replay.odd[i].frame);
+        PutVarint(odd.data(), odd.size(), oddBytes, replay.odd[i].changed);
+        frame = replay.odd[i].frame;
+    }
+    const Body body {runs.data(), runBytes, static_cast<uint32_t>(replay.runs.size()), odd.data(), oddBytes,
+                     static_cast<uint32_t>(replay.odd.size()), replay.checks.data(),
+                     static_cast<uint32_t>(replay.checks.size())};
+    std::vector<unsigned char> out(EncodedSize(body));
+    out.resize(Encode(replay.header, body, out.data(), out.size()));
+    return out;
+}
+
 bool Decode(const unsigned char* bytes, size_t size, Replay& out, std::string& error)
 {
     out = Replay {};

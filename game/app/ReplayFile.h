@@ -80,6 +80,9 @@ size_t EncodedSize(const Body& body);
 // Writes the whole file into out (at least EncodedSize bytes).
 size_t Encode(const Header& header, const Body& body, unsigned char* out, size_t cap);
 
+// The whole file of a decoded replay (tools and tests; it allocates).
+std::vector<unsigned char> Encode(const Replay& replay);
+
 // Reads a whole file. On anything malformed returns false with a message
 // saying what is wrong; never reads past size, never allocates more than
 // the file's own size warrants.

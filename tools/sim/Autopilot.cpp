@@ -90,18 +90,23 @@ PlatInput Autopilot::Next()
         break;
     case 2: {
         if (data.gameOver) {  // the continue offer: Yes is highlighted
-            in.keys[PK_Z] = tap;
+            if (fair_ && !offered_) continuesLeft_--;
+            offered_ = true;
+            in.keys[PK_Z] = tap && (!fair_ || continuesLeft_ >= 0);
             break;
         }
-        if (data.stage == continueStage_ && !data.continued) {
+        offered_ = false;
+        if (!fair_ && data.stage == continueStage_ && !data.continued) {
             if (!jiki.invincible) {
                 jiki.lives = 0;
                 jiki.Damaged();
             }
             break;
         }
-        if (jiki.lives < 2) jiki.lives = 2;
-        jiki.power = 3;
+        if (!fair_) {
+            if (jiki.lives < 2) jiki.lives = 2;
+            jiki.power = 3;
+        }
         in.keys[PK_Z] = true;
         const Target t = Choose();
         if (jiki.position.x < t.x - 6) in.keys[PK_Right] = true;
