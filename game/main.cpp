@@ -123,8 +123,10 @@ void OnTimer()
 {
     if (!ReplayFeedInput()) directInput.GetCondition();
 
+    // Leaving the window pauses a run in play, and never resumes one.
+    const bool leftWindow = PlatTakePauseRequest() && !data.paused;
     if (data.scene == 2 && !ReplayWatching() && !gameOver.finalShown && !data.missionComplete &&
-        (directInput.Pressed(in::Space) || directInput.Pressed(in::Button2))) {
+        (directInput.Pressed(in::Space) || directInput.Pressed(in::Button2) || leftWindow)) {
         directMusic.Play(snd::SoundChange);
         data.paused = !data.paused;
     }

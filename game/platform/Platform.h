@@ -24,6 +24,10 @@ bool PlatTakeInstanceLock();
 // Message loop, every pass: drain pending events; true once the game was asked
 // to close (window closed, focus lost, SIGTERM/SIGINT/SIGHUP).
 bool PlatCloseRequested();
+// Every frame, before the pause key is judged: true once after the player
+// turned to another window while the game plays in one of its own (full
+// screen, losing focus closes instead). The game pauses as Space would.
+bool PlatTakePauseRequest();
 // One line on standard error for the player or packager (no newline needed).
 void PlatReportError(const char* text);
 // Log lines at start-up: kernel name and release, processor model, and the

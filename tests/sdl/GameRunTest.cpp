@@ -51,6 +51,7 @@ struct X {
     decltype(&XFetchName) fetchName = Get<decltype(&XFetchName)>(x11, "XFetchName");
     decltype(&XFree) free = Get<decltype(&XFree)>(x11, "XFree");
     decltype(&XSetInputFocus) setFocus = Get<decltype(&XSetInputFocus)>(x11, "XSetInputFocus");
+    decltype(&XGetWindowAttributes) attributes = Get<decltype(&XGetWindowAttributes)>(x11, "XGetWindowAttributes");
     using FakeKey = int (*)(Display*, unsigned, Bool, unsigned long);
     FakeKey fakeKey = Get<FakeKey>(xtst, "XTestFakeKeyEvent");
     bool ok() const { return open && getImage && keycode && sync && fakeKey && queryTree && fetchName && setFocus; }
@@ -752,6 +753,120 @@ TEST_F(GameRun, InstalledWithDestdirItPlaysFromAnyFolderAndTakesThePlayersOwnPic
     EXPECT_EQ(Shell("test -z \"$(ls -A elsewhere)\""), 0) << "nothing in the folder it was started from";
     EXPECT_EQ(Shell("test -z \"$(ls -A home)\""), 0) << "nothing in HOME when XDG_DATA_HOME is set";
     EXPECT_EQ(dir.Read("stderr.txt"), "");
+}
+
+// ---- the window ------------------------------------------------------------
+
+TEST_F(GameRun, AltEnterAndF11SwitchAtAnyMomentAndLeavingTheWindowPausesTheRun)
+{
+    ASSERT_NE(xlib.attributes, nullptr);
+    args = {"--windowed"};
+    Start();
+    const std::vector<At> title = {{"Title", 180, 40, 1}, {"LaunchSelected", 280, 300, 1}, {"Exit", 320, 500, 1}};
+    ASSERT_TRUE(WaitFor(title));
+    Window game = 0;
+    {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        xlib.queryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n; i++) {
+            char* name = nullptr;
+            if (xlib.fetchName(display, children[i], &name) && name) {
+                if (std::string(name) == "VEXO2") game = children[i];
+                xlib.free(name);
+            }
+        }
+        if (children) xlib.free(children);
+    }
+    ASSERT_NE(game, 0u);
+    struct Box {
+        int x, y, w, h;
+        bool operator==(const Box&) const = default;
+    };
+    auto where = [&] {
+        XWindowAttributes a{};
+        xlib.attributes(display, game, &a);
+        return Box{a.x, a.y, a.width, a.height};
+    };
+    auto waitUntil = [&](Box b) {
+        for (int i = 0; i < 50 && !(where() == b); i++) usleep(100000);
+        return where() == b;
+    };
+    auto combo = [&](KeySym hold, KeySym press) {
+        const unsigned h = xlib.keycode(display, hold), p = xlib.keycode(display, press);
+        xlib.fakeKey(display, h, True, 0);
+        xlib.fakeKey(display, p, True, 0);
+        xlib.sync(display, False);
+        usleep(80000);
+        xlib.fakeKey(display, p, False, 0);
+        xlib.fakeKey(display, h, False, 0);
+        xlib.sync(display, False);
+        usleep(80000);
+    };
+    // 1200x600 holds 800x600 once: the window is that, centred.
+    const Box window{BarX, 0, 800, 600}, screen{0, 0, ScreenW, ScreenH};
+    EXPECT_TRUE(waitUntil(window));
+
+    // The menu's cursor stays where it was across each switch, drawn whole.
+    Key(XK_Down);
+    const std::vector<At> onConfig = {{"Title", 180, 40, 1}, {"Launch", 280, 300, 1}, {"ConfigSelected", 280, 400, 1}};
+    ASSERT_TRUE(WaitFor(onConfig));
+    Key(XK_F11);
+    EXPECT_TRUE(waitUntil(screen)) << "F11 to full screen";
+    Shot shot;
+    EXPECT_TRUE(WaitFor(onConfig, &shot)) << Describe(shot, onConfig);
+    for (int y = 0; y < ScreenH; y += 7)
+        for (int x : {0, 199, 1000, 1199}) ASSERT_EQ(shot.at(x, y), 0u) << "bars stay black: " << x << ", " << y;
+    combo(XK_Alt_L, XK_Return);
+    EXPECT_TRUE(waitUntil(window)) << "Alt+Enter back to the window";
+    EXPECT_TRUE(WaitFor(onConfig, &shot)) << Describe(shot, onConfig);
+    combo(XK_Alt_L, XK_Return);
+    EXPECT_TRUE(waitUntil(screen)) << "Alt+Enter to full screen";
+    Key(XK_F11);
+    EXPECT_TRUE(waitUntil(window)) << "F11 back to the window";
+
+    // Into a run: the field moves from frame to frame.
+    Key(XK_Up);
+    ASSERT_TRUE(WaitFor({{"LaunchSelected", 280, 300, 1}}));
+    Key(XK_z);
+    usleep(500000);
+    Key(XK_z);
+    auto moving = [&] {
+        const Shot a = Grab();
+        usleep(300000);
+        return a.px != Grab().px;
+    };
+    bool running = false;
+    for (int i = 0; i < 30 && !running; i++) running = moving();
+    ASSERT_TRUE(running) << "the run never started";
+    Shell("import -display " + xvfb.display() + " -window root '" + std::string(VEXO2_BINARY_DIR) + "/e2e-windowed-run.png'");
+    // Switched mid-run, it plays on: the same run (its start is logged once, below), still moving.
+    Key(XK_F11);
+    EXPECT_TRUE(waitUntil(screen));
+    EXPECT_TRUE(moving()) << "full screen";
+    Key(XK_F11);
+    EXPECT_TRUE(waitUntil(window));
+    EXPECT_TRUE(moving()) << "back in the window";
+
+    // Another window takes the focus: the run pauses and the game lives on.
+    xlib.setFocus(display, game, RevertToNone, CurrentTime);
+    xlib.sync(display, False);
+    usleep(300000);
+    xlib.setFocus(display, DefaultRootWindow(display), RevertToNone, CurrentTime);
+    xlib.sync(display, False);
+    usleep(500000);
+    EXPECT_FALSE(moving()) << "paused";
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "leaving the window must not end the game";
+    EXPECT_FALSE(moving()) << "still paused";
+    Key(XK_space);
+    EXPECT_TRUE(moving()) << "Space resumes";
+
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(5), 0);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Stage 1: [Start]"), 1) << "one run, never restarted";
+    EXPECT_EQ(lines.back(), "End VEXO2: [OK]");
+    ExpectQuietStderr();
 }
 
 }  // namespace

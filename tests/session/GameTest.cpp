@@ -262,4 +262,31 @@ TEST_F(Game, ThePanelFollowsAScoreThatBeatsTheHighScore)
     EXPECT_EQ(DigitsAt(24).size(), 6u);
 }
 
+TEST_F(Game, LeavingTheWindowPausesARunInPlayAndNeverResumesOne)
+{
+    StartGame();
+    Frames(10);
+    const auto frame = data.sceneFrame;
+    HeadlessRequestPause();
+    Frame();
+    EXPECT_TRUE(data.paused);
+    EXPECT_EQ(data.sceneFrame, frame) << "no frame runs once paused";
+    HeadlessRequestPause();
+    Frame();
+    EXPECT_TRUE(data.paused) << "leaving again keeps the pause";
+    Frame(Keys({PK_Space}));
+    EXPECT_FALSE(data.paused);
+    Frame();
+    EXPECT_EQ(data.sceneFrame, frame + 2);
+
+    // Where Space cannot pause, leaving does not either, and is not kept for later.
+    gameOver.finalShown = true;
+    HeadlessRequestPause();
+    Frame();
+    EXPECT_FALSE(data.paused);
+    gameOver.finalShown = false;
+    Frame();
+    EXPECT_FALSE(data.paused);
+}
+
 }  // namespace

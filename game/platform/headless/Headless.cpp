@@ -38,6 +38,7 @@ struct State {
     int64_t inputReads = 0;
     PlatInput input {};
     bool closeRequested = false;
+    bool pauseRequested = false;
     bool (*passHook)() = nullptr;
     std::string lockName = "vexo2-headless";
 };
@@ -69,7 +70,7 @@ void HeadlessReset()
     s.clockStart = 0;
     s.frames = s.waitedMs = s.inputReads = 0;
     s.input = PlatInput {};
-    s.closeRequested = false;
+    s.closeRequested = s.pauseRequested = false;
     s.passHook = nullptr;
 }
 
@@ -126,6 +127,15 @@ void PlatWait(uint32_t ms)
 }
 
 bool PlatTakeInstanceLock() { return PosixTakeLock(S().lockName.c_str()); }
+
+bool PlatTakePauseRequest()
+{
+    const bool was = S().pauseRequested;
+    S().pauseRequested = false;
+    return was;
+}
+
+void HeadlessRequestPause() { S().pauseRequested = true; }
 
 bool PlatCloseRequested()
 {

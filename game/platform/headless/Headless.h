@@ -28,6 +28,8 @@ void HeadlessSetPassHook(bool (*hook)());
 // The lock name for this process's game directory: two copies in one
 // directory exclude each other, copies in different directories do not.
 void HeadlessSetLockName(const char* name);
+// Makes PlatTakePauseRequest answer true once, as a window losing focus would.
+void HeadlessRequestPause();
 // Makes PlatCloseRequested answer true from its next call.
 void HeadlessRequestClose();
 

@@ -13,8 +13,18 @@ namespace sdl {
 // ---- between the backend's own files ----------------------------------
 
 // The game's window, full screen or windowed as the program asked; nullptr
-// (SDL's error set) when none could be made.
+// (SDL's error set) when none could be made. Forget it before destroying it.
 SDL_Window* CreateGameWindow();
+void ForgetGameWindow();
+// From PumpEvents. A key pressed: true when it was Alt+Enter or F11, which
+// switch between full screen and the window and are nobody else's.
+bool OnWindowKey(const SDL_KeyboardEvent& key);
+// Focus lost after it was had: true when that closes the game (full
+// screen); in the window it asks the game to pause instead.
+bool FocusLossCloses();
+// The pointer moved; and, once per pump, hide it when still long enough.
+void OnPointerMoved();
+void UpdatePointer();
 // Drain the event queue: keys, controllers, close and focus, exposure.
 void PumpEvents();
 // SdlInput: the keyboard and controller lines. StartInput opens the

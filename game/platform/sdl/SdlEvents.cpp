@@ -27,7 +27,7 @@ void OnWindowEvent(const SDL_WindowEvent& w)
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // A window manager may hand focus around while it maps a new
         // full-screen window; only a window that had focus can lose it.
-        if (hadFocus) closeRequested = true;
+        if (hadFocus && sdl::FocusLossCloses()) closeRequested = true;
         break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
@@ -56,11 +56,20 @@ void PumpEvents()
         case SDL_WINDOWEVENT:
             OnWindowEvent(e.window);
             break;
+        case SDL_KEYDOWN:
+            // Alt+Enter and F11 are the window's, never the game's.
+            if (!sdl::OnWindowKey(e.key)) TakeInputEvent(e);
+            break;
+        case SDL_MOUSEMOTION:
+            sdl::OnPointerMoved();
+            TakeInputEvent(e);
+            break;
         default:
             TakeInputEvent(e);
             break;
         }
     }
+    sdl::UpdatePointer();
 }
 
 void ShutdownInput()

@@ -547,6 +547,7 @@ bool PlatOpenVideo()
     }
     if (!renderer) {
         Fail("cannot create a renderer for the window");
+        sdl::ForgetGameWindow();
         SDL_DestroyWindow(window);
         window = nullptr;
         return false;
@@ -789,6 +790,7 @@ void ShutdownVideo()
     frameEndNs = 0;
     paintedFrames = 0;
     if (renderer) SDL_DestroyRenderer(renderer);
+    sdl::ForgetGameWindow();
     if (window) SDL_DestroyWindow(window);
     renderer = nullptr;
     window = nullptr;

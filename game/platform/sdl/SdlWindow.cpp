@@ -1,5 +1,7 @@
 // The game's one window: full screen (the default) or a resizable window
-// sized to a whole multiple of the 800x600 picture.
+// sized to a whole multiple of the 800x600 picture, switched at any moment
+// by Alt+Enter or F11. In the window the pointer shows while it moves, and
+// turning to another window pauses the game instead of ending it.
 #include "SdlWindow.h"
 #include "SdlBackend.h"
 #include "posix/Paths.h"
@@ -9,59 +11,152 @@
 namespace {
 
 constexpr int PictureW = 800, PictureH = 600;
-bool startWindowed;
+constexpr Uint64 PointerStillMs = 2000;
+// A window manager may move focus around while it carries out a switch;
+// such a loss right after one is not the player's.
+constexpr Uint64 SwitchSettleMs = 1000;
 
-// The largest whole multiple of the picture that fits the desktop's usable
-// area, at least one.
-SDL_Rect WindowedSize()
+bool startWindowed;
+SDL_Window* window;
+bool windowed;
+SDL_Rect windowedRect;  // where the window was last, w == 0 before it ever was
+Uint64 switchedAt;
+bool pauseRequested;
+bool pointerShown;
+Uint64 pointerMovedAt;
+
+SDL_Rect FirstWindowedRect()
 {
     SDL_Rect usable{0, 0, PictureW, PictureH};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    const int k = std::max(1, std::min(usable.w / PictureW, usable.h / PictureH));
-    return SDL_Rect{usable.x + (usable.w - k * PictureW) / 2, usable.y + (usable.h - k * PictureH) / 2, k * PictureW,
-                    k * PictureH};
+    int w = 0, h = 0;
+    SdlWindowedSize(usable.w, usable.h, &w, &h);
+    return SDL_Rect{usable.x + (usable.w - w) / 2, usable.y + std::max(0, (usable.h - h) / 2), w, h};
+}
+
+SDL_Rect DesktopRect()
+{
+    // Without a window manager to honour the full-screen request, the
+    // window still covers the screen.
+    SDL_DisplayMode desktop{};
+    SDL_Rect bounds{0, 0, PictureW, PictureH};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
+        bounds = SDL_Rect{0, 0, desktop.w, desktop.h};
+    SDL_GetDisplayBounds(0, &bounds);
+    return bounds;
 }
 
 // The ship the player flies, with its black as the transparent colour.
-void SetIcon(SDL_Window* window)
+void SetIcon(SDL_Window* w)
 {
     SDL_Surface* ship = SDL_LoadBMP(PathsAsset("Bitmap/Jiki1.bmp").c_str());
     if (!ship) return;
     SDL_SetColorKey(ship, SDL_TRUE, SDL_MapRGB(ship->format, 0, 0, 0));
-    SDL_SetWindowIcon(window, ship);
+    SDL_SetWindowIcon(w, ship);
     SDL_FreeSurface(ship);
+}
+
+void ShowPointer(bool show)
+{
+    if (show == pointerShown) return;
+    pointerShown = show;
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Switch()
+{
+    if (!window) return;
+    if (windowed) {
+        SDL_GetWindowPosition(window, &windowedRect.x, &windowedRect.y);
+        SDL_GetWindowSize(window, &windowedRect.w, &windowedRect.h);
+        const SDL_Rect d = DesktopRect();
+        SDL_SetWindowPosition(window, d.x, d.y);
+        SDL_SetWindowSize(window, d.w, d.h);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        ShowPointer(false);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowResizable(window, SDL_TRUE);
+        const SDL_Rect r = windowedRect.w > 0 ? windowedRect : FirstWindowedRect();
+        SDL_SetWindowSize(window, r.w, r.h);
+        SDL_SetWindowPosition(window, r.x, r.y);
+    }
+    windowed = !windowed;
+    switchedAt = SDL_GetTicks64();
+    // The picture is painted again at the new size even while paused.
+    sdl::PictureDamaged();
 }
 
 }  // namespace
 
-void SdlStartWindowed(bool windowed) { startWindowed = windowed; }
+void SdlStartWindowed(bool w) { startWindowed = w; }
+
+void SdlWindowedSize(int usableW, int usableH, int* w, int* h)
+{
+    const int k = std::max(1, std::min(usableW / PictureW, usableH / PictureH));
+    *w = k * PictureW;
+    *h = k * PictureH;
+}
+
+bool SdlIsWindowed() { return window && windowed; }
+
+bool PlatTakePauseRequest()
+{
+    const bool was = pauseRequested;
+    pauseRequested = false;
+    return was;
+}
 
 namespace sdl {
 
 SDL_Window* CreateGameWindow()
 {
-    SDL_Window* window = nullptr;
-    if (startWindowed) {
-        const SDL_Rect r = WindowedSize();
-        const Uint32 flags = SDL_WINDOW_RESIZABLE;
-        window = SDL_CreateWindow("VEXO2", r.x, r.y, r.w, r.h, flags | SDL_WINDOW_OPENGL);
-        if (!window) window = SDL_CreateWindow("VEXO2", r.x, r.y, r.w, r.h, flags);
-    } else {
-        // Born at the desktop's size and origin: without a window manager to
-        // honour the full-screen request, the window still covers the screen.
-        SDL_DisplayMode desktop{};
-        SDL_Rect bounds{0, 0, PictureW, PictureH};
-        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
-            bounds = SDL_Rect{0, 0, desktop.w, desktop.h};
-        SDL_GetDisplayBounds(0, &bounds);
-        // Ready for OpenGL from birth: otherwise SDL rebuilds the window for
-        // the GL renderer, going through the full-screen request twice.
-        const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-        window = SDL_CreateWindow("VEXO2", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_OPENGL);
-        if (!window) window = SDL_CreateWindow("VEXO2", bounds.x, bounds.y, bounds.w, bounds.h, flags);
-    }
+    windowed = startWindowed;
+    windowedRect = SDL_Rect{};
+    switchedAt = 0;
+    pauseRequested = pointerShown = false;
+    pointerMovedAt = 0;
+    const SDL_Rect r = windowed ? FirstWindowedRect() : DesktopRect();
+    const Uint32 flags = windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    // Ready for OpenGL from birth: otherwise SDL rebuilds the window for
+    // the GL renderer, going through the full-screen request twice.
+    window = SDL_CreateWindow("VEXO2", r.x, r.y, r.w, r.h, flags | SDL_WINDOW_OPENGL);
+    if (!window) window = SDL_CreateWindow("VEXO2", r.x, r.y, r.w, r.h, flags);
     if (window) SetIcon(window);
     return window;
+}
+
+void ForgetGameWindow() { window = nullptr; }
+
+bool OnWindowKey(const SDL_KeyboardEvent& key)
+{
+    if (key.repeat) return false;
+    const SDL_Scancode code = key.keysym.scancode;
+    const bool altEnter = (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
+    if (!altEnter && code != SDL_SCANCODE_F11) return false;
+    Switch();
+    return true;
+}
+
+bool FocusLossCloses()
+{
+    if (windowed) {
+        pauseRequested = true;
+        return false;
+    }
+    return switchedAt == 0 || SDL_GetTicks64() - switchedAt >= SwitchSettleMs;
+}
+
+void OnPointerMoved()
+{
+    pointerMovedAt = SDL_GetTicks64();
+    if (windowed) ShowPointer(true);
+}
+
+void UpdatePointer()
+{
+    if (pointerShown && (!windowed || SDL_GetTicks64() - pointerMovedAt >= PointerStillMs)) ShowPointer(false);
 }
 
 }  // namespace sdl
