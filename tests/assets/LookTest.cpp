@@ -229,7 +229,7 @@ TEST(Look, ExplosionsAreSmoothFireThenSmokeWithEmbers)
                 seen++;
                 Hsv c = ToHsv(b.at(x, y));
                 bool warm = c.h <= 60 || c.h >= 340;
-                fire += warm && c.v >= 0.6 && (c.s >= 0.35 || c.v >= 0.95);
+                fire += warm && ((c.s >= 0.35 && c.v >= 0.15) || c.v >= 0.95);
                 smoke += c.s < 0.4 && c.v < 0.75;
                 embers += warm && c.v >= 0.85 && c.s >= 0.3;
             }

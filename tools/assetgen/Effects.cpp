@@ -40,7 +40,11 @@ BlastSample BlastAt(int k, float x, float y)
         const float u = r / edge;
         const float hot[3] = {1.55f, 1.3f, 1.05f};
         float heat = (1.0f - u * u) * hot[k] + (m - 0.5f) * 0.35f;
-        return {HeatColour(std::max(heat, 0.02f)), 1.0f - u};
+        // the rim glows down into the dark of space, so its outline never
+        // shows as steps when the picture is blown up
+        const Col fire = HeatColour(std::max(heat, 0.02f));
+        const Col c = Mix(Hex(0x2a0e0c), fire, Smooth(0.0f, k == 0 ? 0.1f : 0.16f, 1.0f - u));
+        return {c, 1.0f - u};
     }
     // smoke: a swelling shell of puffs that thins and breaks up
     const int f = k - 3;
@@ -56,6 +60,8 @@ BlastSample BlastAt(int k, float x, float y)
     const float glow[3] = {0.95f, 0.6f, 0.3f};
     const float inner = glow[f] * Clamp01(1.0f - u * 1.25f) * Smooth(0.35f, 0.75f, m + 0.2f);
     c = Mix(c, f == 0 ? Hex(0xff9a3a) : Hex(0xd85a2a), Clamp01(inner));
+    // thin smoke at the edge of every puff and hole fades toward the dark
+    c = Mix(Hex(0x1c181e), c, Smooth(0.0f, 0.3f, density));
     return {c, density};
 }
 
@@ -93,7 +99,7 @@ Image Explosion(int k)
                 }
             img.set(x, y, ToRgb(sum));
         }
-    // the first frame's flash rays, white at the heart, yellow at the tips
+    // the first frame's flash rays, hot at the heart, dying into the dark at the tips
     if (k == 0) {
         Canvas c(60, 60);
         for (int i = 0; i < 8; i++) {
@@ -101,7 +107,7 @@ Image Explosion(int k)
             V2 d{std::cos(a), std::sin(a)};
             float len = i % 2 ? 19.0f : 26.0f;
             c.Fill(Poly({V2{cx, cy} + V2{-d.y, d.x} * 3.0f, V2{cx, cy} + d * len, V2{cx, cy} - V2{-d.y, d.x} * 3.0f}),
-                   Radial({cx, cy}, len, Hex(0xfffff4), Hex(0xffc850)));
+                   Radial({cx, cy}, len, Hex(0xfff0b0), Hex(0x4a1c10)));
         }
         Image rays = c.Resolve();
         for (int y = 0; y < 60; y++)
@@ -113,9 +119,9 @@ Image Explosion(int k)
         Rng rng(500);
         const int count[4] = {7, 12, 10, 7};
         for (int i = 0; i < 12; i++) {
-            float a = rng.Range(0, 6.2831853f), speed = rng.Range(0.55f, 1.0f), size = rng.Range(1.1f, 1.8f);
+            float a = rng.Range(0, 6.2831853f), speed = rng.Range(0.55f, 1.0f), size = rng.Range(1.5f, 2.3f);
             if (i >= count[k - 2]) continue;
-            float r = (10.0f + float(k) * 4.0f) * speed;
+            float r = (12.0f + float(k) * 4.0f) * speed + 4.0f;  // flying ahead of the smoke
             if (r > 28) r = 28;
             Ember(img, cx + std::cos(a) * r, cy + std::sin(a) * r, size, 1.0f - 0.15f * float(k - 2));
         }
