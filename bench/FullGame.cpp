@@ -9,6 +9,7 @@
 #include "Trace.h"
 #include "World.h"
 #include "app/Data.h"
+#include "bosses/Boss4.h"
 #include "headless/Headless.h"
 
 #include <algorithm>
@@ -83,6 +84,8 @@ int main(int argc, char** argv)
     bool boardSeen = false;
     double seconds = 1e9;
     uint64_t traceHash = 0;
+    long burstFrame = -1;            // the frame boss 4 dies in and bursts
+    std::vector<double> burstRuns;   // its time in each run
     std::string line;
     line.reserve(1 << 16);
     for (int run = 0; run < runs; run++) {
@@ -96,12 +99,17 @@ int main(int argc, char** argv)
         for (long frame = 1; frame <= 100000; frame++) {
             HeadlessSetInput(pilot.Next());
             HeadlessClearRecords();
+            const bool bossAlive = boss4.active;
             const auto t0 = std::chrono::steady_clock::now();
             OnTimer();
             const auto t1 = std::chrono::steady_clock::now();
             const double micros = std::chrono::duration<double, std::micro>(t1 - t0).count();
             const size_t i = static_cast<size_t>(frame - 1);
             hash = HashFrame(hash, line);
+            if (bossAlive && !boss4.active) {
+                burstFrame = frame;
+                burstRuns.push_back(micros);
+            }
             if (run == 0)
                 samples.push_back({micros, frame, data.scene, data.stage, data.sceneFrame});
             else if (i < samples.size() && micros < samples[i].micros)
@@ -129,6 +137,18 @@ int main(int argc, char** argv)
     printf("per frame: mean %.2f us, p99 %.2f us, worst %.2f us (frame %ld: scene %d, stage %d, stage frame %d)\n",
            sum / samples.size(), sorted[sorted.size() * 99 / 100].micros, worst.micros, worst.frame, worst.scene,
            worst.stage, worst.sceneFrame);
+    if (burstFrame > 0) {
+        printf("boss 4's death burst (frame %ld):", burstFrame);
+        for (double us : burstRuns) printf(" %.1f", us);
+        printf(" us in the %zu runs; fastest %.1f us (goals: under 110 us in a single run, fastest of 5 under 90 us)\n",
+               burstRuns.size(), *std::min_element(burstRuns.begin(), burstRuns.end()));
+    }
+    printf("slowest frames (fastest of %d runs):", runs);
+    for (size_t i = 0; i < 5 && i < sorted.size(); i++) {
+        const Sample& x = sorted[sorted.size() - 1 - i];
+        printf(" %.1f us (frame %ld)", x.micros, x.frame);
+    }
+    printf("\n");
     const long over = std::count_if(samples.begin(), samples.end(), [](const Sample& x) { return x.micros > 167; });
     printf("frames over 167 us (1%% of a 60 Hz frame): %ld\n", over);
     printf("trace hash (every frame's state, sounds and draws): %016llx\n", static_cast<unsigned long long>(traceHash));

@@ -1,17 +1,23 @@
-// The SDL backend under load, on a display of its own (Xvfb) unless one is
-// given in DISPLAY: start-up to the first presented frame through the
-// game's own start-up, the pacing the backend decides on, and the cost of a
-// peak frame: 1,500 turned bullets and shots, the field, the panels, the
-// bomb's 1280x1280 explosion and the full-screen black overlay.
+// The SDL backend under load, each screen size on an Xvfb of its own: start-up
+// to the first presented frame through the game's own start-up, the pacing
+// the backend decides on, and the cost of a peak frame with every layer in
+// sight (the field, 1,500 turned bullets and shots, the bomb's 1280x1280
+// explosion, the panels), then the same under the full-screen black overlay.
+// Each way of painting the backend has is measured, and beside them a bare
+// SDL2 program drawing the same sprites from one atlas with SDL's renderer
+// at screen size, as a plain SDL2 game would.
 //
-//   bench-sdl-PeakFrame [--software] [--frames N] [--screen WxH] [--only field,sprites,bomb,overlay,panels]
+//   bench-sdl-PeakFrame [--frames N] [--rounds N] [--screens WxH,...] [--only field,sprites,bomb,overlay,panels]
 //
-// Run from anywhere; it plays in a scratch directory holding the build's
-// generated Bitmap/ and Sound/.
+// Every configuration runs in a process of its own, one after the other;
+// with --rounds they alternate that many times, and the summary gives each
+// figure's median and best over the rounds. Run from anywhere; it plays in
+// a scratch directory holding the build's generated Bitmap/ and Sound/.
 #include "Main.h"
 #include "World.h"
 #include "app/Data.h"
 #include "app/Texture.h"
+#include "app/TextureTable.h"
 #include "platform/Platform.h"
 #include "sdl/SdlBackend.h"
 
@@ -22,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -37,29 +44,6 @@ double NowMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// Milliseconds since this process was started by exec, to 10 ms.
-double SinceExecMs()
-{
-    FILE* f = fopen("/proc/self/stat", "r");
-    if (!f) return -1;
-    char buf[2048];
-    const size_t n = fread(buf, 1, sizeof buf - 1, f);
-    fclose(f);
-    buf[n] = '\0';
-    const char* p = strrchr(buf, ')');
-    if (!p) return -1;
-    unsigned long long start = 0;
-    int field = 2;
-    for (const char* q = p + 1; *q; q++)
-        if (*q == ' ' && ++field == 22) {
-            start = strtoull(q + 1, nullptr, 10);
-            break;
-        }
-    timespec boot{};
-    clock_gettime(CLOCK_BOOTTIME, &boot);
-    return (boot.tv_sec + boot.tv_nsec / 1e9) * 1e3 - start * 1e3 / sysconf(_SC_CLK_TCK);
-}
-
 pid_t StartXvfb(const std::string& screen, std::string& display)
 {
     int fds[2];
@@ -68,7 +52,7 @@ pid_t StartXvfb(const std::string& screen, std::string& display)
     if (pid == 0) {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        freopen("/dev/null", "w", stderr);
+        if (!freopen("/dev/null", "w", stderr)) _exit(127);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", (screen + "x24").c_str(), "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
@@ -85,15 +69,13 @@ pid_t StartXvfb(const std::string& screen, std::string& display)
 }
 
 struct Figures {
-    double mean, p95, max;
+    double p50 = 0, p95 = 0, max = 0;
 };
 
 Figures Summarise(std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms) sum += v;
-    return {sum / static_cast<double>(ms.size()), ms[ms.size() * 95 / 100], ms.back()};
+    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back()};
 }
 
 // Everything a heavy moment of play puts on screen at once.
@@ -102,102 +84,8 @@ struct Sprite {
     double x, y, angle;
 };
 
-std::string only;  // empty: every layer
-bool Layer(const char* name) { return only.empty() || ("," + only + ",").find(std::string(",") + name + ",") != std::string::npos; }
-
-void DrawPeak(const std::vector<Sprite>& sprites, int frame)
+std::vector<Sprite> PeakSprites()
 {
-    const double scroll = frame % 600;
-    if (Layer("field")) {
-        texture.Draw(tex::TileMiddle, 160, scroll - 600, 0, 0, 0);
-        texture.Draw(tex::TileMiddle, 160, scroll, 0, 0, 0);
-    }
-    if (Layer("sprites"))
-        for (const Sprite& s : sprites) {
-        const tex::Entry& e = tex::table[s.texture];
-        texture.Draw(s.texture, s.x - e.width / 2.0, s.y - e.height / 2.0, e.width / 2.0, e.height / 2.0,
-                     s.angle + frame * 0.01);
-    }
-    const double scale = 640.0 / 30;  // the bomb: 60x60 drawn 1280x1280 about the centre
-    if (Layer("bomb"))
-        texture.DrawScaling(tex::Explosion1 + (frame / 6) % 6, 400 - 30 * scale, 300 - 30 * scale, 0, 0, 0, scale);
-    if (Layer("overlay")) texture.DrawScaling(tex::BlackSurface, 0, 0, 0, 0, 0, 100);
-    if (Layer("panels")) {
-        texture.Draw(tex::TileLeft, 0, 0, 0, 0, 0);
-        texture.Draw(tex::TileRight, 640, 0, 0, 0, 0);
-    }
-}
-
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    const double mainStart = NowMs();
-    int frames = 600;
-    bool software = false;
-    std::string screen = "1024x768";
-    for (int i = 1; i < argc; i++) {
-        if (!strcmp(argv[i], "--software")) software = true;
-        else if (!strcmp(argv[i], "--frames") && i + 1 < argc) frames = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
-        else if (!strcmp(argv[i], "--screen") && i + 1 < argc) screen = argv[++i];
-        else {
-            fprintf(stderr, "usage: %s [--software] [--frames N] [--screen WxH] [--only LAYER,...]\n", argv[0]);
-            return 2;
-        }
-    }
-    pid_t xvfb = -1;
-    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
-    std::string where = "DISPLAY " + display;
-    if (display.empty()) {
-        xvfb = StartXvfb(screen, display);
-        if (xvfb < 0) {
-            fprintf(stderr, "bench-sdl-PeakFrame: no DISPLAY and Xvfb would not start\n");
-            return 1;
-        }
-        setenv("DISPLAY", display.c_str(), 1);
-        where = "own Xvfb " + display + " " + screen;
-    }
-    if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (software) setenv("SDL_RENDER_DRIVER", "software", 1);
-
-    char dir[] = "/tmp/vexo2-bench-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
-    const std::string bin = VEXO2_BINARY_DIR;
-    if (system(("ln -s '" + bin + "/Bitmap' Bitmap && ln -s '" + bin + "/Sound' Sound").c_str()) != 0) return 1;
-
-    // Start-up as the game does it (the single-instance lock aside), up to
-    // the end of the first frame, which presents the title.
-    const double setupDone = NowMs();
-    ConstructWorld();
-    InitializeApplication();
-    OnTimer();
-    const double firstFrame = NowMs();
-    const double sinceExec = SinceExecMs();
-    if (!texture.screenOpen) return 1;
-
-    printf("renderer %s, %d atlas page(s), %s\n", SdlRendererName(), SdlAtlasPages(), where.c_str());
-    printf("start-up to the first presented frame: %.0f ms (world, services and 179 images; %.0f ms since exec)\n",
-           firstFrame - setupDone, sinceExec);
-    (void)mainStart;
-
-    // The title screen as it runs, paced by whatever the backend decided.
-    std::vector<double> paced;
-    double last = NowMs();
-    for (int i = 0; i < 240; i++) {
-        OnTimer();
-        const double now = NowMs();
-        paced.push_back(now - last);
-        last = now;
-    }
-    const char* modes[] = {"still measuring", "vsync (the display waits for its ~60 Hz retrace)",
-                           "60 Hz timer (presenting does not wait for a ~60 Hz retrace)", "unpaced"};
-    const Figures p = Summarise(std::vector<double>(paced.begin() + 60, paced.end()));
-    printf("pacing: %s; 180 title frames: mean %.2f ms (%.1f Hz), p95 %.2f ms\n", modes[static_cast<int>(SdlPacing())],
-           p.mean, 1000 / p.mean, p.p95);
-
-    // The peak frame, as fast as the renderer can go.
-    SdlSetUnpaced();
     // About 1,500 sprites as the game's pools hold them at their fullest:
     // the bullet pool's 1024, homing chains, lasers, missiles, the ship's shots.
     srand(1);
@@ -220,34 +108,316 @@ int main(int argc, char** argv)
             const double a = (rand() % 628) / 100.0;
             sprites.push_back({k, x, y, a});
         }
-    auto run = [&](const char* what) {
-        std::vector<double> times;
-        double t = NowMs();
-        for (int f = 0; f < frames + 30; f++) {
-            PlatBeginFrame();
-            DrawPeak(sprites, f);
-            PlatEndFrame();
-            const double now = NowMs();
-            if (f >= 30) times.push_back(now - t);  // the first frames warm caches up
-            t = now;
-        }
-        const Figures peak = Summarise(times);
-        printf("%s, %d frames: mean %.2f ms, p95 %.2f ms, max %.2f ms\n", what, frames, peak.mean, peak.p95, peak.max);
-    };
-    if (!only.empty()) {
-        run(("peak frame, layers " + only).c_str());
-    } else {
-        only = "field,sprites,bomb,panels";
-        run("peak frame, every layer visible (field, 1500 turned sprites, 1280x1280 explosion, panels)");
-        only.clear();
-        run("peak frame under the full-screen black overlay (what it hides is not drawn)");
-    }
+    return sprites;
+}
 
+std::string only;  // empty: every layer
+bool Layer(const std::string& layers, const char* name)
+{
+    return layers.empty() || ("," + layers + ",").find(std::string(",") + name + ",") != std::string::npos;
+}
+
+constexpr double BombScale = 640.0 / 30;  // the bomb: 60x60 drawn 1280x1280 about the centre
+
+// One peak frame through any drawer: draw(texture, x, y, cx, cy, angle, scale).
+template <class DrawFn>
+void DrawPeak(const std::vector<Sprite>& sprites, int frame, const std::string& layers, DrawFn draw)
+{
+    const double scroll = frame % 600;
+    if (Layer(layers, "field")) {
+        draw(tex::TileMiddle, 160, scroll - 600, 0, 0, 0, 1);
+        draw(tex::TileMiddle, 160, scroll, 0, 0, 0, 1);
+    }
+    if (Layer(layers, "sprites"))
+        for (const Sprite& s : sprites) {
+            const tex::Entry& e = tex::table[s.texture];
+            draw(s.texture, s.x - e.width / 2.0, s.y - e.height / 2.0, e.width / 2.0, e.height / 2.0, s.angle + frame * 0.01, 1);
+        }
+    if (Layer(layers, "bomb"))
+        draw(tex::Explosion1 + (frame / 6) % 6, 400 - 30 * BombScale, 300 - 30 * BombScale, 0, 0, 0, BombScale);
+    if (Layer(layers, "overlay")) draw(tex::BlackSurface, 0, 0, 0, 0, 0, 100);
+    if (Layer(layers, "panels")) {
+        draw(tex::TileLeft, 0, 0, 0, 0, 0, 1);
+        draw(tex::TileRight, 640, 0, 0, 0, 0, 1);
+    }
+}
+
+// The two variants every configuration measures.
+struct Variant {
+    const char* key;
+    std::string layers;
+};
+std::vector<Variant> Variants()
+{
+    if (!only.empty()) return {{"layers", only}};
+    return {{"every", "field,sprites,bomb,panels"}, {"overlay", ""}};
+}
+
+template <class FrameFn>
+Figures Measure(int frames, FrameFn frame)
+{
+    std::vector<double> times;
+    double t = NowMs();
+    for (int f = 0; f < frames + 30; f++) {
+        frame(f);
+        const double now = NowMs();
+        if (f >= 30) times.push_back(now - t);  // the first frames warm caches up
+        t = now;
+    }
+    return Summarise(times);
+}
+
+void Report(FILE* out, const char* variant, const Figures& f) { fprintf(out, "R %s %.3f %.3f %.3f\n", variant, f.p50, f.p95, f.max); }
+
+// ---- the game's backend ------------------------------------------------
+
+int RunGame(FILE* out, int frames, bool startupLines)
+{
+    const double setupDone = NowMs();
+    ConstructWorld();
+    InitializeApplication();
+    OnTimer();
+    const double firstFrame = NowMs();
+    if (!texture.screenOpen) return 1;
+    fprintf(out, "I %s, painted by the %s (%d thread(s)), %d atlas page(s)\n", SdlRendererName(), SdlPaintingName(),
+            SdlPainterThreads(), SdlAtlasPages());
+    if (startupLines) {
+        fprintf(out, "S start-up to the first presented frame: %.0f ms (world, services and 179 images)\n", firstFrame - setupDone);
+        // The title screen as it runs, paced by whatever the backend decided.
+        std::vector<double> paced;
+        double last = NowMs();
+        for (int i = 0; i < 240; i++) {
+            OnTimer();
+            const double now = NowMs();
+            paced.push_back(now - last);
+            last = now;
+        }
+        const char* modes[] = {"still measuring", "vsync (the display waits for its ~60 Hz retrace)",
+                               "60 Hz timer (presenting does not wait for a ~60 Hz retrace)", "unpaced"};
+        const Figures p = Summarise(std::vector<double>(paced.begin() + 60, paced.end()));
+        fprintf(out, "S pacing: %s; 180 title frames: p50 %.2f ms, p95 %.2f ms\n", modes[static_cast<int>(SdlPacing())], p.p50,
+                p.p95);
+    }
+    SdlSetUnpaced();
+    const std::vector<Sprite> sprites = PeakSprites();
+    for (const Variant& v : Variants()) {
+        const Figures f = Measure(frames, [&](int frame) {
+            PlatBeginFrame();
+            DrawPeak(sprites, frame, v.layers, [](int t, double x, double y, double cx, double cy, double a, double s) {
+                texture.DrawScaling(t, x, y, cx, cy, a, s);
+            });
+            PlatEndFrame();
+        });
+        Report(out, v.key, f);
+    }
     SdlShutdown();
-    if (chdir("/") == 0) system(("rm -rf '" + std::string(dir) + "'").c_str());
-    if (xvfb > 0) {
+    return 0;
+}
+
+// ---- a bare SDL2 program -----------------------------------------------
+
+int RunBare(FILE* out, int frames, bool software)
+{
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Rect bounds{0, 0, 800, 600};
+    SDL_GetDisplayBounds(0, &bounds);
+    SDL_Window* window = SDL_CreateWindow("bare", bounds.x, bounds.y, bounds.w, bounds.h,
+                                          SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | (software ? 0 : SDL_WINDOW_OPENGL));
+    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!r) return 1;
+    SDL_RenderSetLogicalSize(r, 800, 600);
+    // Every image into one atlas, shelf by shelf.
+    const int atlasW = 4096;
+    std::vector<SDL_Rect> where(tex::Count);
+    std::vector<SDL_Surface*> files(tex::Count);
+    int x = 0, y = 0, shelf = 0;
+    for (int i = 0; i < tex::Count; i++) {
+        const tex::Entry& e = tex::table[i];
+        if (x + e.width > atlasW) x = 0, y += shelf, shelf = 0;
+        where[static_cast<size_t>(i)] = SDL_Rect{x, y, e.width, e.height};
+        x += e.width;
+        shelf = std::max(shelf, e.height);
+    }
+    SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, atlasW, y + shelf, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int i = 0; i < tex::Count; i++) {
+        const tex::Entry& e = tex::table[i];
+        SDL_Surface* file = SDL_LoadBMP((std::string("Bitmap/") + e.name + ".bmp").c_str());
+        if (!file) continue;
+        if (e.colorKey) SDL_SetColorKey(file, SDL_TRUE, SDL_MapRGB(file->format, 0, 0, 0));
+        SDL_Rect dst = where[static_cast<size_t>(i)];
+        SDL_BlitScaled(file, nullptr, atlas, &dst);
+        SDL_FreeSurface(file);
+    }
+    SDL_Texture* page = SDL_CreateTextureFromSurface(r, atlas);
+    SDL_FreeSurface(atlas);
+    if (!page) return 1;
+    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    fprintf(out, "I %s, drawn by SDL's renderer at screen size, one atlas\n", info.name);
+    const std::vector<Sprite> sprites = PeakSprites();
+    for (const Variant& v : Variants()) {
+        const Figures f = Measure(frames, [&](int frame) {
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+            DrawPeak(sprites, frame, v.layers, [&](int t, double dx, double dy, double cx, double cy, double a, double s) {
+                const SDL_Rect& src = where[static_cast<size_t>(t)];
+                const SDL_FRect dst{static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(s * src.w),
+                                    static_cast<float>(s * src.h)};
+                const SDL_FPoint centre{static_cast<float>(cx), static_cast<float>(cy)};
+                SDL_RenderCopyExF(r, page, &src, &dst, a * 180 / M_PI, &centre, SDL_FLIP_NONE);
+            });
+            SDL_RenderPresent(r);
+        });
+        Report(out, v.key, f);
+    }
+    SDL_DestroyTexture(page);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+// ---- the configurations ------------------------------------------------
+
+struct Config {
+    const char* name;
+    bool bare;
+    bool software;  // SDL's software renderer
+    SdlPainting painting;
+};
+constexpr Config configs[] = {
+    {"game (as it chooses)", false, false, SdlPainting::Auto},
+    {"game, SDL's GL renderer painting", false, false, SdlPainting::Renderer},
+    {"game, software renderer presenting", false, true, SdlPainting::Auto},
+    {"game, SDL's software renderer painting", false, true, SdlPainting::Renderer},
+    {"bare SDL2 reference, GL", true, false, SdlPainting::Auto},
+    {"bare SDL2 reference, software", true, true, SdlPainting::Auto},
+};
+constexpr int Configs = sizeof configs / sizeof configs[0];
+
+// Runs one configuration in a child process; its lines come back through a pipe.
+std::vector<std::string> RunChild(const Config& c, const std::string& display, int frames, bool startupLines)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        FILE* out = fdopen(fds[1], "w");
+        setenv("DISPLAY", display.c_str(), 1);
+        if (c.software) setenv("SDL_RENDER_DRIVER", "software", 1);
+        SdlSetPainting(c.painting);
+        const int rc = c.bare ? RunBare(out, frames, c.software) : RunGame(out, frames, startupLines);
+        fclose(out);
+        _exit(rc);
+    }
+    close(fds[1]);
+    std::vector<std::string> lines;
+    FILE* in = fdopen(fds[0], "r");
+    char buf[512];
+    while (fgets(buf, sizeof buf, in)) {
+        std::string l(buf);
+        if (!l.empty() && l.back() == '\n') l.pop_back();
+        lines.push_back(l);
+    }
+    fclose(in);
+    waitpid(pid, nullptr, 0);
+    return lines;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int frames = 300, rounds = 1;
+    std::vector<std::string> screens = {"800x600", "1024x768", "1920x1080"};
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(10, atoi(argv[++i]));
+        else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, atoi(argv[++i]));
+        else if (!strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        else if (!strcmp(argv[i], "--screens") && i + 1 < argc) {
+            screens.clear();
+            std::string list = argv[++i];
+            for (size_t at = 0; at <= list.size();) {
+                const size_t comma = std::min(list.find(',', at), list.size());
+                if (comma > at) screens.push_back(list.substr(at, comma - at));
+                at = comma + 1;
+            }
+        } else {
+            fprintf(stderr, "usage: %s [--frames N] [--rounds N] [--screens WxH,...] [--only LAYER,...]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_RENDER_DRIVER");
+
+    char dir[] = "/tmp/vexo2-bench-XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
+    const std::string bin = VEXO2_BINARY_DIR;
+    if (system(("ln -s '" + bin + "/Bitmap' Bitmap && ln -s '" + bin + "/Sound' Sound").c_str()) != 0) return 1;
+
+    printf("peak frame, %d frames per figure, %d round(s), configurations alternating; ms per frame\n", frames, rounds);
+    // figures[screen][config][variant] = one Figures per round
+    std::map<std::string, std::map<int, std::map<std::string, std::vector<Figures>>>> figures;
+    for (const std::string& screen : screens) {
+        std::string display;
+        const pid_t xvfb = StartXvfb(screen, display);
+        if (xvfb < 0) {
+            fprintf(stderr, "bench-sdl-PeakFrame: Xvfb would not start\n");
+            return 1;
+        }
+        printf("\n== %s (own Xvfb %s)\n", screen.c_str(), display.c_str());
+        for (int round = 0; round < rounds; round++)
+            for (int c = 0; c < Configs; c++) {
+                for (const std::string& l : RunChild(configs[c], display, frames, round == 0 && c == 0)) {
+                    char variant[32];
+                    Figures f;
+                    if (sscanf(l.c_str(), "R %31s %lf %lf %lf", variant, &f.p50, &f.p95, &f.max) == 4)
+                        figures[screen][c][variant].push_back(f);
+                    else if (round == 0 && l.size() > 2)
+                        printf("%-40s %s\n", l[0] == 'I' ? configs[c].name : "", l.c_str() + 2);
+                }
+            }
         kill(xvfb, SIGTERM);
         waitpid(xvfb, nullptr, 0);
+        for (const Variant& v : Variants()) {
+            printf("%s:\n", v.key == std::string("every") ? "every layer visible (field, 1500 turned sprites, 1280x1280 explosion, panels)"
+                            : v.key == std::string("overlay") ? "under the full-screen black overlay (what it hides is not drawn)"
+                                                              : ("layers " + only).c_str());
+            for (int c = 0; c < Configs; c++) {
+                const std::vector<Figures>& runs = figures[screen][c][v.key];
+                if (runs.empty()) {
+                    printf("  %-40s did not run\n", configs[c].name);
+                    continue;
+                }
+                std::vector<double> p50, p95, mx;
+                for (const Figures& f : runs) p50.push_back(f.p50), p95.push_back(f.p95), mx.push_back(f.max);
+                printf("  %-40s p50 %6.2f  p95 %6.2f  max %6.2f", configs[c].name, Median(p50), Median(p95), Median(mx));
+                if (rounds > 1)
+                    printf("   (best p50 %.2f, p95 %.2f)", *std::min_element(p50.begin(), p50.end()),
+                           *std::min_element(p95.begin(), p95.end()));
+                printf("\n");
+            }
+            // The game against the bare program on the same renderer, per round.
+            const std::vector<Figures>& game = figures[screen][0][v.key];
+            const std::vector<Figures>& bare = figures[screen][4][v.key];
+            std::vector<double> r50, r95;
+            for (size_t i = 0; i < std::min(game.size(), bare.size()); i++)
+                r50.push_back(game[i].p50 / bare[i].p50), r95.push_back(game[i].p95 / bare[i].p95);
+            if (!r95.empty())
+                printf("  game / bare SDL2 reference (GL): p50 %.2fx, p95 %.2fx\n", Median(r50), Median(r95));
+        }
     }
+    printf("\ngoals: every layer p95 under 5 ms at 800x600 and under 8 ms at 1920x1080, at most 0.6x the bare reference at 1920x1080\n");
+    if (chdir("/") == 0 && system(("rm -rf '" + std::string(dir) + "'").c_str()) != 0) return 1;
     return 0;
 }

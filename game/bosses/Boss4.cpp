@@ -5,6 +5,7 @@
 #include "app/Random.h"
 #include "app/Texture.h"
 #include "bosses/BossFrame.h"
+#include "bosses/Burst.h"
 #include "player/Jiki.h"
 #include "player/JikiTamaHit.h"
 #include "projectiles/BlackHole.h"
@@ -333,10 +334,21 @@ void BOSS4::Items()
 void BOSS4::DeathBurst()
 {
     const int count = bossframe::Vexo() ? parameters.burstVexo : parameters.burstNormal;
+    // Every draw first, in their order, so each bullet's table row can be
+    // fetched a few bullets ahead of its use.
+    constexpr int Most = parameters.burstVexo > parameters.burstNormal ? parameters.burstVexo : parameters.burstNormal;
+    int speeds[Most], directions[Most], colors[Most];
     for (int n = 0; n < count; n++) {
-        const double speed = 1 + 3 * (Rand() % 500) / 500.0;
-        const double angle = 2 * Pi * (Rand() % 1000) / 1000.0;
-        const int color = Rand() % 4;
-        tama.Set(position, PLANIX(std::cos(angle), std::sin(angle)) * speed, 0, 1, color);
+        speeds[n] = Rand() % burst::Speeds;
+        directions[n] = Rand() % burst::Directions;
+        colors[n] = Rand() % 4;
+    }
+    constexpr int Ahead = 8;
+    for (int n = 0; n < count && n < Ahead; n++) burst::Prefetch(directions[n]);
+    int from = 0;
+    for (int n = 0; n < count; n++) {
+        if (n + Ahead < count) burst::Prefetch(directions[n + Ahead]);
+        const burst::Heading h = burst::At(directions[n], speeds[n]);
+        from = tama.SetHeaded(position, h.velocity, h.angle, 1, colors[n], from);
     }
 }

@@ -12,20 +12,31 @@
 // The PLANIX fields construct to (0, 0); the rest of the storage is zero-filled.
 TAMA::TAMA() { Initialize(); }
 
-void TAMA::Set(PLANIX p, PLANIX v, int aim, int kind, int color)
+int TAMA::Spawn(PLANIX p, int kind, int color, int from)
 {
     // A kind or colour outside the families would name some other sprite, or
     // none at all: such a bullet is dropped like one that finds no slot.
-    if (kind < 0 || kind >= FamilyCount) return;
+    if (kind < 0 || kind >= FamilyCount) return -1;
     const Family& family = families[kind];
-    if (color < 0 || color >= family.colors) return;
+    if (color < 0 || color >= family.colors) return -1;
 
-    const int slot = LowestFreeSlot(active, Count);
-    if (slot < 0) return;
+    const int free = LowestFreeSlot(active + from, Count - from);
+    if (free < 0) return -1;
+    const int slot = from + free;
 
     position[slot] = p;
     texture[slot] = family.base;
     texture[slot] += color;
+    centerX[slot] = family.centerX;
+    centerY[slot] = family.centerY;
+    radius[slot] = family.radius;
+    return slot;
+}
+
+void TAMA::Set(PLANIX p, PLANIX v, int aim, int kind, int color)
+{
+    const int slot = Spawn(p, kind, color, 0);
+    if (slot < 0) return;
     if (aim == 0) {
         velocity[slot] = v;
     } else {
@@ -34,11 +45,18 @@ void TAMA::Set(PLANIX p, PLANIX v, int aim, int kind, int color)
         jiki.GetDirectionalVector(position[slot], &toward);
         velocity[slot] = toward * v.Distance();
     }
-    centerX[slot] = family.centerX;
-    centerY[slot] = family.centerY;
-    radius[slot] = family.radius;
     angle[slot] = velocity[slot].GetAngle();
     active[slot] = true;
+}
+
+int TAMA::SetHeaded(PLANIX p, PLANIX v, double heading, int kind, int color, int from)
+{
+    const int slot = Spawn(p, kind, color, from);
+    if (slot < 0) return from;
+    velocity[slot] = v;
+    angle[slot] = heading;
+    active[slot] = true;
+    return slot + 1;
 }
 
 void TAMA::Initialize()

@@ -41,8 +41,17 @@ public:
     // aim 0 flies with velocity as given; aim 1 flies at the ship with the
     // speed of velocity, aimed once now. A full pool drops the bullet.
     void Set(PLANIX position, PLANIX velocity, int aim, int kind, int color);
+    // A burst's bullet: Set with aim 0, the velocity's GetAngle() known, and
+    // every slot below `from` known taken (this burst took them), so the
+    // search for a free one starts there. Returns where the next may start.
+    int SetHeaded(PLANIX position, PLANIX velocity, double heading, int kind, int color, int from);
     void Initialize();
     void Action();
+
+private:
+    // The slot a new bullet of this kind and colour takes, filled but for
+    // its velocity and angle; -1 when it is dropped.
+    int Spawn(PLANIX position, int kind, int color, int from);
 };
 
 // Empties every enemy projectile pool: a hit, a bomb, a new game, a continue.
