@@ -30,6 +30,7 @@ pid_t StartXvfb(const std::string& screen, std::string& display)
 {
     int fds[2];
     if (pipe(fds) != 0) return -1;
+    fflush(stdout);  // or the child prints what we have not yet
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -183,6 +184,7 @@ int main(int argc, char** argv)
             fprintf(stderr, "bench-sdl-Cpu: Xvfb would not start\n");
             return 1;
         }
+        fflush(stdout);
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("DISPLAY", display.c_str(), 1);

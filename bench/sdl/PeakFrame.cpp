@@ -48,6 +48,7 @@ pid_t StartXvfb(const std::string& screen, std::string& display)
 {
     int fds[2];
     if (pipe(fds) != 0) return -1;
+    fflush(stdout);  // or the child prints what we have not yet
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -303,6 +304,7 @@ std::vector<std::string> RunChild(const Config& c, const std::string& display, i
 {
     int fds[2];
     if (pipe(fds) != 0) return {};
+    fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
