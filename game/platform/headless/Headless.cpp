@@ -3,6 +3,7 @@
 #include "Headless.h"
 
 #include "../posix/Posix.h"
+#include "../sdl/BitmapFile.h"
 
 #include <zlib.h>
 
@@ -223,47 +224,21 @@ void PlatStopMusic(int music)
 
 namespace {
 
-uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-// Reads an uncompressed 8-, 24- or 32-bit BMP and stretches it to w x h.
-bool LoadBmp(Image& img)
+// Reads the picture as the real game does and stretches it to w x h, each
+// pixel taken from the file's pixel under its top-left corner.
+bool LoadBmp(Image& img, std::string& why)
 {
-    FILE* f = fopen(img.path.c_str(), "rb");
-    if (!f) return false;
-    std::vector<unsigned char> file;
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) file.insert(file.end(), buf, buf + n);
-    fclose(f);
-    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return false;
-    const uint32_t offset = Le32(&file[10]);
-    const uint32_t headerSize = Le32(&file[14]);
-    const int32_t fw = static_cast<int32_t>(Le32(&file[18]));
-    int32_t fh = static_cast<int32_t>(Le32(&file[22]));
-    const int bpp = Le16(&file[28]);
-    const uint32_t compression = Le32(&file[30]);
-    const bool topDown = fh < 0;
-    if (topDown) fh = -fh;
-    if (fw <= 0 || fh <= 0 || fw > 16384 || fh > 16384) return false;
-    if (compression != 0 && !(compression == 3 && bpp == 32)) return false;
-    if (bpp != 8 && bpp != 24 && bpp != 32) return false;
-    const size_t stride = ((static_cast<size_t>(fw) * bpp + 31) / 32) * 4;
-    if (offset > file.size() || stride * static_cast<size_t>(fh) > file.size() - offset) return false;
-    const unsigned char* palette = &file[14 + headerSize];
-    if (bpp == 8 && 14 + headerSize + 256 * 4 > file.size()) return false;
-    auto pixel = [&](int x, int y) -> uint32_t {
-        const int row = topDown ? y : fh - 1 - y;
-        const unsigned char* p = &file[offset + stride * static_cast<size_t>(row)];
-        if (bpp == 8) p = palette + 4 * p[x];
-        else p += static_cast<size_t>(x) * (bpp / 8);
-        return (static_cast<uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0];
-    };
+    SDL_Surface* file = ReadBitmapFile(img.path.c_str(), why);
+    if (!file) return false;
+    const int fw = file->w, fh = file->h;
     img.pixels.resize(static_cast<size_t>(img.w) * img.h);
-    for (int y = 0; y < img.h; y++)
+    for (int y = 0; y < img.h; y++) {
+        const int sy = static_cast<int>(static_cast<int64_t>(y) * fh / img.h);
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(file->pixels) + sy * file->pitch);
         for (int x = 0; x < img.w; x++)
-            img.pixels[static_cast<size_t>(y) * img.w + x] =
-                pixel(static_cast<int>(static_cast<int64_t>(x) * fw / img.w), static_cast<int>(static_cast<int64_t>(y) * fh / img.h));
+            img.pixels[static_cast<size_t>(y) * img.w + x] = row[static_cast<int64_t>(x) * fw / img.w] & 0xFFFFFF;
+    }
+    SDL_FreeSurface(file);
     return true;
 }
 
@@ -271,7 +246,8 @@ void Rasterize(std::vector<uint32_t>& screen, Image& img, const HeadlessDraw& d)
 {
     if (!img.tried) {
         img.tried = true;
-        if (!LoadBmp(img)) fprintf(stderr, "vexo2-sim: cannot read %s; it draws nothing\n", img.path.c_str());
+        std::string why;
+        if (!LoadBmp(img, why)) fprintf(stderr, "vexo2-sim: cannot read %s (%s); it draws nothing\n", img.path.c_str(), why.c_str());
     }
     if (img.pixels.empty() || d.scale == 0) return;
     const double c = std::cos(d.angle), s = std::sin(d.angle);

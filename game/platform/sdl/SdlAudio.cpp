@@ -5,9 +5,17 @@
 #include "posix/Paths.h"
 #include "Platform.h"
 
+#include "posix/AssetChecks.h"
+#include "posix/SafeOpen.h"
+
 #include <SDL_mixer.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,14 +53,71 @@ bool OpenAudio()
     return true;
 }
 
+// An effect is decoded whole into memory, resampled to the device: judged
+// by its size and sample rate first, so a small file cannot ask for a
+// gigabyte. nullptr with the reason in why.
+Mix_Chunk* ReadEffect(const char* path, std::string& why)
+{
+    std::vector<unsigned char> bytes;
+    int error = 0;
+    if (!SafeReadFile(path, MaxEffectBytes, bytes, &error)) {
+        why = error == SafeTooLarge ? "larger than 16 MB" : SafeErrorText(error);
+        return nullptr;
+    }
+    char reason[128];
+    if (!EffectHeaderFits(bytes.data(), bytes.size(), reason, sizeof reason)) {
+        why = reason;
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!chunk) why = Mix_GetError();
+    return chunk;
+}
+
+// A track streams from its file while it plays, so only its size is judged.
+Mix_Music* ReadTrack(const char* path, std::string& why)
+{
+    int error = 0;
+    const int fd = SafeOpenRead(path, &error);
+    if (fd < 0) {
+        why = SafeErrorText(error);
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || static_cast<unsigned long long>(st.st_size) > MaxTrackBytes) {
+        why = "larger than 64 MB";
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        why = strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (!rw) {
+        why = SDL_GetError();
+        fclose(file);
+        return nullptr;
+    }
+    // Named .mp3, taken as MP3 as loading by name would; else by its bytes.
+    const size_t n = strlen(path);
+    const bool mp3 = n >= 4 && SDL_strcasecmp(path + n - 4, ".mp3") == 0;
+    Mix_Music* music = Mix_LoadMUSType_RW(rw, mp3 ? MUS_MP3 : MUS_NONE, 1);
+    if (!music) why = Mix_GetError();
+    return music;
+}
+
 }  // namespace
 
 int PlatLoadSound(const char* path)
 {
     if (!OpenAudio()) return -1;
-    Mix_Chunk* chunk = Mix_LoadWAV(PathsAsset(path).c_str());
+    std::string why;
+    Mix_Chunk* chunk = ReadEffect(PathsAsset(path).c_str(), why);
     if (!chunk) {
-        sdl::ReportMissingAsset(path, Mix_GetError());
+        sdl::ReportMissingAsset(path, why.c_str());
         return -1;
     }
     effects.push_back(chunk);
@@ -70,9 +135,10 @@ void PlatPlaySound(int sound)
 int PlatLoadMusic(const char* path)
 {
     if (!OpenAudio()) return -1;
-    Mix_Music* music = Mix_LoadMUS(PathsAsset(path).c_str());
+    std::string why;
+    Mix_Music* music = ReadTrack(PathsAsset(path).c_str(), why);
     if (!music) {
-        sdl::ReportMissingAsset(path, Mix_GetError());
+        sdl::ReportMissingAsset(path, why.c_str());
         return -1;
     }
     tracks.push_back(music);

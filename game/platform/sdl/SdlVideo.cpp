@@ -8,6 +8,7 @@
 // equal the last presented ones is not painted again. The last frame's
 // picture is kept, so it can be shown again whenever the desktop needs it
 // (waits, pause), even in the middle of the next frame.
+#include "BitmapFile.h"
 #include "Raster.h"
 #include "SdlAtlas.h"
 #include "SdlBackend.h"
@@ -586,15 +587,10 @@ bool PlatOpenVideo()
 int PlatLoadTexture(const char* path, int w, int h, bool colorKey)
 {
     if (!renderer || w <= 0 || h <= 0) return -1;
-    SDL_Surface* file = SDL_LoadBMP(PathsAsset(path).c_str());
-    if (!file) {
-        sdl::ReportMissingAsset(path, SDL_GetError());
-        return -1;
-    }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(file);
+    std::string why;
+    SDL_Surface* argb = ReadBitmapFile(PathsAsset(path).c_str(), why);
     if (!argb) {
-        sdl::ReportMissingAsset(path, SDL_GetError());
+        sdl::ReportMissingAsset(path, why.c_str());
         return -1;
     }
     if (argb->w != w || argb->h != h) {

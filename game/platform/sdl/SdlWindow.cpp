@@ -3,10 +3,12 @@
 // by Alt+Enter or F11. In the window the pointer shows while it moves, and
 // turning to another window pauses the game instead of ending it.
 #include "SdlWindow.h"
+#include "BitmapFile.h"
 #include "SdlBackend.h"
 #include "posix/Paths.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -49,7 +51,10 @@ SDL_Rect DesktopRect()
 // The ship the player flies, with its black as the transparent colour.
 void SetIcon(SDL_Window* w)
 {
-    SDL_Surface* ship = SDL_LoadBMP(PathsAsset("Bitmap/Jiki1.bmp").c_str());
+    // Read by the game's rules (a FIFO there must not hang the window); the
+    // texture loader names any fault with the file.
+    std::string why;
+    SDL_Surface* ship = ReadBitmapFile(PathsAsset("Bitmap/Jiki1.bmp").c_str(), why);
     if (!ship) return;
     SDL_SetColorKey(ship, SDL_TRUE, SDL_MapRGB(ship->format, 0, 0, 0));
     SDL_SetWindowIcon(w, ship);
