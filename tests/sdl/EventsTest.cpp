@@ -243,8 +243,12 @@ TEST_F(Events, EveryPressBetweenTwoReadsIsSeenForOneRead)
          {Pressed, Released, Pressed, Released, Up}},
         {"pressed and let go while still unread", {{true}, {false, true, false}, {}, {}},
          {Pressed, Released, Pressed, Released}},
-        {"a burst of six: four kept, and it ends up", {Taps(6), {}, {}, {}, {}, {}, {}, {}, {}, {}},
-         {Pressed, Released, Pressed, Released, Pressed, Released, Pressed, Released, Up, Up}},
+        {"six taps at once", {Taps(6), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
+         {Pressed, Released, Pressed, Released, Pressed, Released, Pressed, Released, Pressed, Released, Pressed,
+          Released, Up}},
+        {"a burst of ten: eight kept, and it ends up", {Taps(10), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
+         {Pressed, Released, Pressed, Released, Pressed, Released, Pressed, Released, Pressed, Released, Pressed,
+          Released, Pressed, Released, Pressed, Released, Up}},
     };
     for (const Source& source : sources) {
         if (!pad && std::string(source.what).rfind("pad", 0) == 0) {

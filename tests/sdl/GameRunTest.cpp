@@ -431,14 +431,15 @@ TEST_F(GameRun, QuickTapsOnTheTitleMoveTheCursorOnceEach)
     const std::vector<At> onExit = {{"Launch", 280, 300, 1}, {"Config", 280, 400, 1}, {"ExitSelected", 320, 500, 1}};
     Shot shot;
     ASSERT_TRUE(WaitFor(onLaunch, &shot)) << Describe(shot, onLaunch);
-    // Six taps of Down: one, two in a burst, two more, one. The menu has
-    // three places, so after each step a lost tap leaves the cursor elsewhere.
+    // Six taps of Down, one and then five in a burst, then two more. The
+    // menu has three places, so after each step a lost tap leaves the
+    // cursor elsewhere.
     struct Step {
         int taps;
         const std::vector<At>& expect;
     };
     int step = 0;
-    for (const Step s : {Step{1, onConfig}, Step{2, onLaunch}, Step{2, onExit}, Step{1, onLaunch}}) {
+    for (const Step s : {Step{1, onConfig}, Step{5, onLaunch}, Step{2, onExit}, Step{1, onLaunch}}) {
         SCOPED_TRACE(step++);
         Taps(XK_Down, s.taps);
         ASSERT_TRUE(WaitFor(s.expect, &shot)) << Describe(shot, s.expect);

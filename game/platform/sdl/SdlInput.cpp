@@ -19,8 +19,9 @@ namespace {
 // One line as the game will read it: what the last read showed, then the
 // states since, oldest first. The last of them is the device's state now.
 struct Line {
-    // Four taps per read; a burst faster than that folds into the newest.
-    static constexpr int Depth = 8;
+    // Eight taps per read, more than a script typing at full speed gets
+    // between two frames; a burst beyond that folds into the newest.
+    static constexpr int Depth = 16;
     int8_t shown;
     int8_t count;
     int8_t queue[Depth];
