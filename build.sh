@@ -11,7 +11,7 @@ case "$what" in run|test|build|package) ;; *) echo "usage: $0 run|test|build|pac
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmp3lame-dev zlib1g-dev
           libgtest-dev libbenchmark-dev xvfb xauth x11-apps libxtst6 imagemagick
-          dpkg-dev file lintian desktop-file-utils appstream man-db
+          libxfixes-dev dpkg-dev file lintian desktop-file-utils appstream man-db
           pulseaudio pulseaudio-utils)
 
 missing=()

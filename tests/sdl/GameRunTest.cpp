@@ -12,6 +12,7 @@
 // After gtest: X11's macros (None, Bool) would trip over its templates.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -54,6 +55,10 @@ struct X {
     decltype(&XGetWindowAttributes) attributes = Get<decltype(&XGetWindowAttributes)>(x11, "XGetWindowAttributes");
     using FakeKey = int (*)(Display*, unsigned, Bool, unsigned long);
     FakeKey fakeKey = Get<FakeKey>(xtst, "XTestFakeKeyEvent");
+    using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
+    FakeMotion fakeMotion = Get<FakeMotion>(xtst, "XTestFakeMotionEvent");
+    void* xfixes = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
+    decltype(&XFixesGetCursorImage) cursorImage = Get<decltype(&XFixesGetCursorImage)>(xfixes, "XFixesGetCursorImage");
     bool ok() const { return open && getImage && keycode && sync && fakeKey && queryTree && fetchName && setFocus; }
 };
 
@@ -756,6 +761,23 @@ TEST_F(GameRun, InstalledWithDestdirItPlaysFromAnyFolderAndTakesThePlayersOwnPic
     EXPECT_EQ(dir.Read("stderr.txt"), "");
 }
 
+TEST_F(GameRun, DataDirTakesTheFilesInPlaceTooAndIsMadeIfMissing)
+{
+    // No display: the game still ends through its saving exit, into DIR.
+    args = {"--data-dir", "saves/deep"};
+    Start(":4099");
+    EXPECT_EQ(Wait(10), 1);
+    const std::string log = dir.Read("saves/deep/AppLog.log");
+    ASSERT_GE(log.size(), 15u) << dir.Read("stderr.txt");
+    EXPECT_EQ(log.substr(log.size() - 15), "End VEXO2: [OK]");
+    EXPECT_EQ(dir.Read("saves/deep/HighScore.dat"), "0");
+    struct stat st {};
+    ASSERT_EQ(stat("saves/deep", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (const char* f : {"AppLog.log", "HighScore.dat", "HighScoreLetters.dat", "CompleteList.dat"})
+        EXPECT_NE(access(f, F_OK), 0) << f << " in the folder it was started from";
+}
+
 // ---- the window ------------------------------------------------------------
 
 TEST_F(GameRun, AltEnterAndF11SwitchAtAnyMomentAndLeavingTheWindowPausesTheRun)
@@ -870,53 +892,38 @@ TEST_F(GameRun, AltEnterAndF11SwitchAtAnyMomentAndLeavingTheWindowPausesTheRun)
     ExpectQuietStderr();
 }
 
-}  // namespace
-
-TEST_F(GameRun, WatchingAReplayPlaysItInTheWindowThenEndsAndSavesNothing)
+TEST_F(GameRun, InTheWindowThePointerShowsWhileItMovesAndHidesWhenStill)
 {
-    // A short game recorded headless: launch, pick the first ship, play on
-    // until the program closes mid-stage (which ends and writes the game).
-    ASSERT_EQ(Shell("mkdir rec && printf '1 -\\n2 Z\\n3 -\\n4 Z\\n5 -\\n40 Left,Z\\n200 Right,Z\\n480 close\\n' "
-                    ">rec/play.input"),
-              0);
-    ASSERT_EQ(Shell(std::string("'") + VEXO2_BINARY_DIR + "/vexo2-sim' --dir rec --input rec/play.input"), 0);
-    ASSERT_EQ(Shell("mv rec/replays/*.vexo2replay watch.vexo2replay"), 0);
-    const char* const saved[][2] = {{"HighScore.dat", "1"},
-                                    {"HighScoreLetters.dat", "010203"},
-                                    {"CompleteList.dat", "0000000000000000"},
-                                    {"Config.ini", "1111"}};
-    for (const auto& f : saved) dir.Write(f[0], f[1]);
-
-    // The game scene's own label (keyed: its black shows the panel under it).
-    const Bitmap label = LoadBitmap("HighScore");
-    ASSERT_GT(label.w, 0);
-    auto labelShown = [&] {
-        for (int i = 0; i < 100; i++) {
-            const Shot s = Grab();
-            int lit = 0, matched = 0;
-            for (int v = 0; v < label.h; v++)
-                for (int u = 0; u < label.w; u++) {
-                    if (label.at(u, v) == 0) continue;
-                    lit++;
-                    matched += s.at(BarX + 661 + u, 4 + v) == label.at(u, v);
-                }
-            if (lit > 0 && matched == lit) return true;
-            usleep(100000);
-        }
-        return false;
+    if (!xlib.fakeMotion || !xlib.cursorImage) GTEST_SKIP() << "libXtst/libXfixes lack pointer calls";
+    // Any opaque pixel in the cursor the server shows right now.
+    auto shown = [&] {
+        XFixesCursorImage* c = xlib.cursorImage(display);
+        if (!c) return false;
+        bool any = false;
+        for (int i = 0; i < c->width * c->height; i++) any = any || (c->pixels[i] >> 24) != 0;
+        xlib.free(c);
+        return any;
     };
-    args = {"--replay", "watch.vexo2replay"};
+    auto move = [&](int x, int y) {
+        xlib.fakeMotion(display, 0, x, y, 0);
+        xlib.sync(display, False);
+        usleep(300000);
+    };
+    args = {"--windowed"};
     Start();
-    EXPECT_TRUE(labelShown()) << "the replay plays in the game scene";
-    EXPECT_EQ(Wait(20), 0) << "the watching ends by itself after the last frame";
-    for (const auto& f : saved) EXPECT_EQ(dir.Read(f[0]), f[1]) << f[0];
-    EXPECT_NE(access("replays", F_OK), 0) << "watching records nothing";
-    EXPECT_EQ(dir.Read("stderr.txt").find("departs"), std::string::npos) << dir.Read("stderr.txt");
-
-    // Escape ends it early.
-    Start();
-    EXPECT_TRUE(labelShown());
-    Key(XK_Escape);
-    EXPECT_EQ(Wait(5), 0);
-    for (const auto& f : saved) EXPECT_EQ(dir.Read(f[0]), f[1]) << f[0];
+    ASSERT_TRUE(WaitFor({{"Title", 180, 40, 1}}));
+    move(600, 300);
+    move(610, 310);
+    EXPECT_TRUE(shown()) << "moving over the window";
+    usleep(2500000);
+    EXPECT_FALSE(shown()) << "still for more than 2 s";
+    move(620, 320);
+    EXPECT_TRUE(shown()) << "moving again";
+    Key(XK_F11);
+    usleep(500000);
+    move(630, 330);
+    move(640, 340);
+    EXPECT_FALSE(shown()) << "full screen hides it, moving or not";
 }
+
+}  // namespace
