@@ -26,7 +26,7 @@ struct Writer {
     size_t at = 0;
     void Bytes(const void* p, size_t n)
     {
-        std::memcpy(out + at, p, n);
+        if (n) std::memcpy(out + at, p, n);  // an empty section may have no buffer at all
         at += n;
     }
     void U(uint64_t v, int n)
@@ -71,7 +71,8 @@ bool GetVarint(const unsigned char* p, size_t end, size_t& at, uint32_t& v)
         const unsigned char b = p[at++];
         r |= static_cast<uint64_t>(b & 0x7f) << shift;
         if (!(b & 0x80)) {
-            if (r > UINT32_MAX) return false;
+            // One way to write each number: a padded one is not ours.
+            if (r > UINT32_MAX || (b == 0 && shift > 0)) return false;
             v = static_cast<uint32_t>(r);
             return true;
         }
