@@ -10,6 +10,7 @@
 #include "World.h"
 #include "app/Data.h"
 #include "bosses/Boss4.h"
+#include "app/Replay.h"
 #include "headless/Headless.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -62,7 +65,26 @@ struct Sample {
     double micros;
     long frame;
     int scene, stage, sceneFrame;
+    bool checkpoint;  // the recorder took a checkpoint at its end
 };
+
+// The replay the run left in replays/: its size, and removes it so the
+// next run writes the same.
+long TakeReplay()
+{
+    long size = -1;
+    DIR* d = opendir("replays");
+    if (!d) return size;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        const std::string path = std::string("replays/") + e->d_name;
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0) size = static_cast<long>(st.st_size);
+        unlink(path.c_str());
+    }
+    closedir(d);
+    return size;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -86,6 +108,8 @@ int main(int argc, char** argv)
     uint64_t traceHash = 0;
     long burstFrame = -1;            // the frame boss 4 dies in and bursts
     std::vector<double> burstRuns;   // its time in each run
+    double flushMs = 1e9;
+    long replayBytes = -1, gameFrames = 0;
     std::string line;
     line.reserve(1 << 16);
     for (int run = 0; run < runs; run++) {
@@ -95,11 +119,15 @@ int main(int argc, char** argv)
         Autopilot pilot(0);
         boardSeen = false;
         uint64_t hash = 0xcbf29ce484222325ULL;
+        gameFrames = 0;
         const auto start = std::chrono::steady_clock::now();
         for (long frame = 1; frame <= 100000; frame++) {
             HeadlessSetInput(pilot.Next());
             HeadlessClearRecords();
             const bool bossAlive = boss4.active;
+            // A frame the game scene runs is recorded; every 300th ends on a checkpoint.
+            const bool gameFrame = data.scene == 2 && !data.paused;
+            const bool checkpoint = gameFrame && ++gameFrames % 300 == 0;
             const auto t0 = std::chrono::steady_clock::now();
             OnTimer();
             const auto t1 = std::chrono::steady_clock::now();
@@ -111,12 +139,18 @@ int main(int argc, char** argv)
                 burstRuns.push_back(micros);
             }
             if (run == 0)
-                samples.push_back({micros, frame, data.scene, data.stage, data.sceneFrame});
+                samples.push_back({micros, frame, data.scene, data.stage, data.sceneFrame, checkpoint});
             else if (i < samples.size() && micros < samples[i].micros)
                 samples[i].micros = micros;
             boardSeen = boardSeen || data.scene == 4;
             if (boardSeen && data.scene == 0) break;
+            // The message loop writes a finished game's replay between frames.
+            const auto w0 = std::chrono::steady_clock::now();
+            ReplayFlush();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+            if (gameFrame && data.scene != 2) flushMs = std::min(flushMs, ms);
         }
+        replayBytes = TakeReplay();
         // Every run must be the same game, frame for frame.
         if (run > 0 && hash != traceHash) {
             fprintf(stderr, "bench-FullGame: run %d played a different game\n", run + 1);
@@ -151,6 +185,18 @@ int main(int argc, char** argv)
     printf("\n");
     const long over = std::count_if(samples.begin(), samples.end(), [](const Sample& x) { return x.micros > 167; });
     printf("frames over 167 us (1%% of a 60 Hz frame): %ld\n", over);
+    double checkSum = 0, checkWorst = 0;
+    long checks = 0;
+    for (const Sample& s : samples) {
+        if (!s.checkpoint) continue;
+        checks++;
+        checkSum += s.micros;
+        checkWorst = std::max(checkWorst, s.micros);
+    }
+    printf("recording (inside the frames above): %ld game frames in a %ld-byte replay; the %ld checkpoint frames: "
+           "mean %.2f us, worst %.2f us\n",
+           gameFrames, replayBytes, checks, checks ? checkSum / checks : 0.0, checkWorst);
+    printf("replay written at the game's end, between frames (fastest of %d runs): %.2f ms\n", runs, flushMs);
     printf("trace hash (every frame's state, sounds and draws): %016llx\n", static_cast<unsigned long long>(traceHash));
     printf("whole run (fastest): %.3f s, %.0f frames per second (goals: worst under 167 us, above 20000 frames per second)\n",
            seconds, samples.size() / seconds);
