@@ -33,19 +33,32 @@
 
 namespace {
 
-// FNV-1a, 64 bits.
+// FNV-1a, 64 bits, a byte at a time; or, for the replays' checkpoints, a
+// 64-bit word at a time with a shift to carry high bits down: the same
+// state read an eighth as often, so a checkpoint on a busy frame stays cheap.
 struct Hash {
+    bool wide = false;
     uint64_t h = 1469598103934665603ULL;
     void Bytes(const void* p, size_t n)
     {
         const unsigned char* b = static_cast<const unsigned char*>(p);
         for (size_t i = 0; i < n; i++) h = (h ^ b[i]) * 1099511628211ULL;
     }
-    void Int(int64_t v) { Bytes(&v, sizeof v); }
+    void Word(uint64_t v)
+    {
+        if (!wide) return Bytes(&v, sizeof v);
+        h = (h ^ v) * 1099511628211ULL;
+        h ^= h >> 29;
+    }
+    void Int(int64_t v) { Word(static_cast<uint64_t>(v)); }
     void Point(PLANIX p)
     {
-        Bytes(&p.x, sizeof p.x);
-        Bytes(&p.y, sizeof p.y);
+        uint64_t x, y;
+        static_assert(sizeof p.x == sizeof x && sizeof p.y == sizeof y);
+        std::memcpy(&x, &p.x, sizeof x);
+        std::memcpy(&y, &p.y, sizeof y);
+        Word(x);
+        Word(y);
     }
     template <class Pool>
     void Slots(const Pool& pool)
@@ -76,6 +89,7 @@ struct Hash {
 uint64_t Checksum(bool withHighScore)
 {
     Hash h;
+    h.wide = !withHighScore;
     h.Int(data.scene);
     h.Int(data.sceneFrame);
     h.Int(data.stage);
@@ -117,7 +131,10 @@ uint64_t Checksum(bool withHighScore)
         h.Int(boss4.optionActive[k]);
         h.Int(boss4.optionHp[k]);
     }
-    if (!withHighScore) h.Bytes(&randomState, sizeof randomState);
+    if (!withHighScore) {
+        for (int32_t word : randomState.table) h.Word(static_cast<uint32_t>(word));
+        h.Word(static_cast<uint64_t>(randomState.front));  // rear is three behind it
+    }
     return h.h;
 }
 
