@@ -291,6 +291,7 @@ struct Config {
 };
 constexpr Config configs[] = {
     {"game (as it chooses)", false, false, SdlPainting::Auto},
+    {"game, GL showing the processor's picture", false, false, SdlPainting::CpuThroughRenderer},
     {"game, SDL's GL renderer painting", false, false, SdlPainting::Renderer},
     {"game, software renderer presenting", false, true, SdlPainting::Auto},
     {"game, SDL's software renderer painting", false, true, SdlPainting::Renderer},
@@ -411,7 +412,7 @@ int main(int argc, char** argv)
             }
             // The game against the bare program on the same renderer, per round.
             const std::vector<Figures>& game = figures[screen][0][v.key];
-            const std::vector<Figures>& bare = figures[screen][4][v.key];
+            const std::vector<Figures>& bare = figures[screen][5][v.key];
             std::vector<double> r50, r95;
             for (size_t i = 0; i < std::min(game.size(), bare.size()); i++)
                 r50.push_back(game[i].p50 / bare[i].p50), r95.push_back(game[i].p95 / bare[i].p95);

@@ -178,12 +178,65 @@ void Painter::Paint(uint32_t* picture, const std::vector<Image>& images, const D
     }
     picture_ = picture;
     count_ = n;
+    Run(Job::Paint);
+}
+
+void Painter::Scale(const uint32_t* picture, uint32_t* out, int pitch, int w, int h, int k)
+{
+    if (w <= 0 || h <= 0) return;
+    k = std::max(1, k);
+    // Per column and row of the output: the two picture pixels it falls
+    // between in the picture blown up k times, and how far along.
+    auto axis = [k](std::vector<Tap>& taps, int n, int size) {
+        taps.resize(static_cast<size_t>(n));
+        const int big = size * k;
+        for (int i = 0; i < n; i++) {
+            const double at = (i + 0.5) * big / n - 0.5;
+            int i0 = static_cast<int>(std::floor(at));
+            int f = static_cast<int>(std::lround((at - i0) * 256));
+            if (i0 < 0) i0 = 0, f = 0;
+            if (f == 256) i0++, f = 0;
+            const int i1 = std::min(i0 + 1, big - 1);
+            taps[static_cast<size_t>(i)] = Tap{std::min(i0, big - 1) / k, i1 / k, f};
+        }
+    };
+    if (w != scaleW_ || k != scaleK_) axis(columns_, w, PictureW);
+    if (h != scaleH_ || k != scaleK_) axis(rows_, h, PictureH);
+    scaleW_ = w, scaleH_ = h, scaleK_ = k;
+    source_ = picture;
+    out_ = out;
+    pitch_ = pitch;
+    Run(Job::Scale);
+}
+
+void Painter::ScaleRows(int y0, int y1) const
+{
+    for (int y = y0; y < y1; y++) {
+        const Tap& r = rows_[static_cast<size_t>(y)];
+        const uint32_t* a = source_ + static_cast<size_t>(r.a) * PictureW;
+        const uint32_t* b = source_ + static_cast<size_t>(r.b) * PictureW;
+        uint32_t* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out_) + static_cast<size_t>(y) * pitch_);
+        const uint32_t fy = static_cast<uint32_t>(r.f);
+        const int w = scaleW_;
+        for (int x = 0; x < w; x++) {
+            const Tap& c = columns_[static_cast<size_t>(x)];
+            const uint32_t fx = static_cast<uint32_t>(c.f);
+            const uint32_t top = fx ? Lerp(a[c.a], a[c.b], fx) : a[c.a];
+            dst[x] = fy ? Lerp(top, fx ? Lerp(b[c.a], b[c.b], fx) : b[c.a], fy) : top;
+        }
+    }
+}
+
+void Painter::Run(Job job)
+{
+    job_ = job;
     if (workers_.empty()) {
-        PaintRows(picture, 0, PictureH, prepared_.data(), n);
+        for (int band = 0; band < Bands; band++) RunBand(band);
         return;
     }
-    // Nobody paints until every band is handed out afresh; a worker that
-    // wakes late only finds this frame's bands or none.
+    // Nobody works until every band is handed out afresh; a worker that
+    // wakes late only finds this job's bands or none. Every job has the
+    // same number of bands, so a late claim can never pass for a new one.
     doneBands_.store(0);
     nextBand_.store(0);
     generation_.fetch_add(1);
@@ -192,10 +245,20 @@ void Painter::Paint(uint32_t* picture, const std::vector<Image>& images, const D
     for (int done = doneBands_.load(); done != Bands; done = doneBands_.load()) doneBands_.wait(done);
 }
 
+void Painter::RunBand(int band)
+{
+    if (job_ == Job::Paint) {
+        PaintRows(picture_, band * BandRows, std::min(PictureH, (band + 1) * BandRows), prepared_.data(), count_);
+        return;
+    }
+    const int per = (scaleH_ + Bands - 1) / Bands;
+    ScaleRows(std::min(scaleH_, band * per), std::min(scaleH_, (band + 1) * per));
+}
+
 void Painter::RunBands()
 {
     for (int band = nextBand_.fetch_add(1); band < Bands; band = nextBand_.fetch_add(1)) {
-        PaintRows(picture_, band * BandRows, std::min(PictureH, (band + 1) * BandRows), prepared_.data(), count_);
+        RunBand(band);
         if (doneBands_.fetch_add(1) + 1 == Bands) doneBands_.notify_all();
     }
 }

@@ -62,18 +62,36 @@ public:
     // The draws in order; later ones cover earlier ones. Draws naming an
     // image outside `images` are left out.
     void Paint(uint32_t* picture, const std::vector<Image>& images, const Draw* draws, int count, bool smoothLarge);
+    // The picture onto a w x h area of 0x..RRGGBB pixels, rows `pitch` bytes
+    // apart: blown up k times taking the nearest pixel, then scaled smoothly
+    // to w x h (exact when w x h is k times 800x600).
+    void Scale(const uint32_t* picture, uint32_t* out, int pitch, int w, int h, int k);
     int threads() const { return static_cast<int>(workers_.size()) + 1; }
 
 private:
+    enum class Job { Paint, Scale };
+    struct Tap {
+        int a, b;  // picture column (or row) on either side
+        int f;     // towards b, in 256ths
+    };
     void Work();
+    void Run(Job job);
     void RunBands();
+    void RunBand(int band);
+    void ScaleRows(int y0, int y1) const;
 
     static constexpr int BandRows = 24;
     static constexpr int Bands = (PictureH + BandRows - 1) / BandRows;
     std::vector<std::thread> workers_;
     std::vector<Prepared> prepared_;
+    Job job_ = Job::Paint;
     uint32_t* picture_ = nullptr;
     int count_ = 0;
+    std::vector<Tap> columns_, rows_;
+    int scaleW_ = 0, scaleH_ = 0, scaleK_ = 0;
+    const uint32_t* source_ = nullptr;
+    uint32_t* out_ = nullptr;
+    int pitch_ = 0;
     std::atomic<uint32_t> generation_{0};
     std::atomic<int> nextBand_{0};
     std::atomic<int> doneBands_{0};

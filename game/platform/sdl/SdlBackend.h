@@ -89,7 +89,9 @@ void SdlShutdown();
 // painter on the processor wherever the renderer fills pixels in software,
 // SDL's renderer where a graphics card does). Set before PlatOpenVideo;
 // these settings outlive SdlShutdown.
-enum class SdlPainting { Auto, Cpu, Renderer };
+// CpuThroughRenderer: the processor paints and SDL's renderer shows it,
+// even where our own threads would scale it into the window faster.
+enum class SdlPainting { Auto, Cpu, Renderer, CpuThroughRenderer };
 void SdlSetPainting(SdlPainting how);
 // "processor" or "renderer" once video is open.
 const char* SdlPaintingName();

@@ -86,6 +86,11 @@ std::vector<SDL_Texture*> smoothPages;
 SDL_Texture* upscaled;
 int upscaledK;
 bool smoothLarge = true;
+// Painting on the processor where GL would only fill pixels in software
+// too: the picture is scaled by our own threads straight into the window's
+// surface (shared memory with the X server), and no renderer is made.
+bool toWindow;
+bool windowStale = true;  // the bars too need painting (new, resized, exposed)
 bool lastSkipped;
 int64_t paintedFrames;
 int64_t frameEndNs;
@@ -217,15 +222,45 @@ struct Letterbox {
     bool exact;
 };
 
-Letterbox Fit()
+Letterbox FitTo(int w, int h)
 {
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) w = PictureW, h = PictureH;
+    if (w <= 0 || h <= 0) w = PictureW, h = PictureH;
     const double scale = std::min(static_cast<double>(w) / PictureW, static_cast<double>(h) / PictureH);
     const int dw = static_cast<int>(std::lround(PictureW * scale));
     const int dh = static_cast<int>(std::lround(PictureH * scale));
     const int k = std::max(1, std::min(w / PictureW, h / PictureH));
     return Letterbox{SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh}, k, dw == k * PictureW && dh == k * PictureH};
+}
+
+Letterbox Fit()
+{
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) w = h = 0;
+    return FitTo(w, h);
+}
+
+// The picture scaled into the window's own pixels; only the letterbox is
+// sent again, unless the window is new, resized or was exposed.
+void PresentToWindow()
+{
+    SDL_Surface* s = SDL_GetWindowSurface(window);  // made again after a resize
+    if (!s || !s->pixels) return;
+    static SDL_Surface* last;
+    static int lastW, lastH;
+    const bool whole = windowStale || s != last || s->w != lastW || s->h != lastH;
+    last = s, lastW = s->w, lastH = s->h;
+    windowStale = false;
+    const Letterbox fit = FitTo(s->w, s->h);
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    if (whole) SDL_FillRect(s, nullptr, 0);
+    uint8_t* at = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(fit.box.y) * static_cast<size_t>(s->pitch) +
+                  static_cast<size_t>(fit.box.x) * 4;
+    painter->Scale(picture.data(), reinterpret_cast<uint32_t*>(at), s->pitch, fit.box.w, fit.box.h, fit.k);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (whole)
+        SDL_UpdateWindowSurface(window);
+    else
+        SDL_UpdateWindowSurfaceRects(window, &fit.box, 1);
 }
 
 // A target texture of k times 800x600, made again when k changes (another
@@ -275,6 +310,10 @@ void PaintIntoWindow(int list, const Letterbox& fit)
 // The processor's picture, as it stands, to the screen.
 void ShowPicture()
 {
+    if (toWindow) {
+        PresentToWindow();
+        return;
+    }
     const Letterbox fit = Fit();
     if (!pictureTexture) {
         ClearWindow();
@@ -503,7 +542,7 @@ int DefaultThreads()
 
 bool PlatOpenVideo()
 {
-    if (renderer) return true;
+    if (renderer || toWindow) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the game's own handlers own SIGINT/SIGTERM
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -548,7 +587,6 @@ bool PlatOpenVideo()
     }
     if (!renderer) {
         Fail("cannot create a renderer for the window");
-        sdl::ForgetGameWindow();
         SDL_DestroyWindow(window);
         window = nullptr;
         return false;
@@ -564,8 +602,33 @@ bool PlatOpenVideo()
     maxTextureW = std::min(maxTextureW, 4096);
     maxTextureH = std::min(maxTextureH, 4096);
 
-    onCpu = wanted == SdlPainting::Cpu || (wanted == SdlPainting::Auto && FillsInSoftware());
-    if (onCpu) {
+    const bool software = FillsInSoftware();
+    onCpu = wanted == SdlPainting::Cpu || wanted == SdlPainting::CpuThroughRenderer ||
+            (wanted == SdlPainting::Auto && software);
+    // GL filling pixels in software costs more to show a finished picture
+    // than our own threads take to scale it into the window's memory.
+    if (onCpu && software && SDL_strncmp(rendererName, "opengl", 6) == 0 && wanted != SdlPainting::CpuThroughRenderer) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        const Uint32 format = s ? s->format->format : 0;
+        if (s && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
+            toWindow = true;
+            snprintf(rendererName, sizeof rendererName, "none (window surface)");
+            picture.assign(static_cast<size_t>(PictureW) * PictureH, 0xFF000000u);
+            painter = std::make_unique<raster::Painter>(cpuThreads > 0 ? cpuThreads : DefaultThreads());
+        } else {
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | common);
+            if (!renderer) {
+                Fail("cannot create a renderer for the window");
+                SDL_DestroyWindow(window);
+                window = nullptr;
+                return false;
+            }
+        }
+    }
+    if (onCpu && !toWindow) {
         pictureTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, PictureW, PictureH);
         if (!pictureTexture) {
             Fail("cannot create the picture's texture");
@@ -586,7 +649,7 @@ bool PlatOpenVideo()
 
 int PlatLoadTexture(const char* path, int w, int h, bool colorKey)
 {
-    if (!renderer || w <= 0 || h <= 0) return -1;
+    if (!(renderer || toWindow) || w <= 0 || h <= 0) return -1;
     std::string why;
     SDL_Surface* argb = ReadBitmapFile(PathsAsset(path).c_str(), why);
     if (!argb) {
@@ -619,7 +682,7 @@ int PlatLoadTexture(const char* path, int w, int h, bool colorKey)
 
 void PlatBeginFrame()
 {
-    if (!renderer) return;
+    if (!renderer && !toWindow) return;
     if (!packed) {
         PackImages(0);
         packed = true;
@@ -649,7 +712,7 @@ bool SameAsShown()
 
 void PlatEndFrame()
 {
-    if (!renderer || !inFrame) return;
+    if ((!renderer && !toWindow) || !inFrame) return;
     inFrame = false;
     const bool skip = SameAsShown();
     // A frame not presented waits for its turn on the timer, whatever
@@ -684,7 +747,7 @@ void PlatEndFrame()
     if (!unpaced && !lastSkipped) {
         const sdl::PresentPacing::Mode before = pacing.mode();
         if (pacing.Observe(interval) == sdl::PresentPacing::Timer && before != sdl::PresentPacing::Timer)
-            SDL_RenderSetVSync(renderer, 0);  // the timer alone decides; no beat against a fake vsync
+            if (renderer) SDL_RenderSetVSync(renderer, 0);  // the timer alone decides; no beat against a fake vsync
     }
     lastSkipped = false;
 }
@@ -710,11 +773,15 @@ QuietStderr::~QuietStderr()
     close(saved_);
 }
 
-void PictureDamaged() { damaged = true; }
+void PictureDamaged()
+{
+    damaged = true;
+    windowStale = true;
+}
 
 void RefreshPicture()
 {
-    if (!damaged || !renderer) return;
+    if (!damaged || (!renderer && !toWindow)) return;
     damaged = false;
     PresentAgain();
 }
@@ -782,11 +849,12 @@ void ShutdownVideo()
     cpuPageWidths.clear();
     cpuImages.clear();
     onCpu = false;
+    toWindow = false;
+    windowStale = true;
     lastSkipped = false;
     frameEndNs = 0;
     paintedFrames = 0;
     if (renderer) SDL_DestroyRenderer(renderer);
-    sdl::ForgetGameWindow();
     if (window) SDL_DestroyWindow(window);
     renderer = nullptr;
     window = nullptr;
@@ -826,7 +894,7 @@ void SdlSetUnpaced()
 
 bool SdlReadPicture(uint32_t* pixels)
 {
-    if (!renderer || shown < 0) return false;
+    if ((!renderer && !toWindow) || shown < 0) return false;
     if (onCpu) {
         std::copy(picture.begin(), picture.end(), pixels);
         return true;
@@ -853,7 +921,7 @@ void SdlSetPainterThreads(int threads) { cpuThreads = threads; }
 
 const char* SdlPaintingName()
 {
-    if (!renderer) return "";
+    if (!renderer && !toWindow) return "";
     return onCpu ? "processor" : "renderer";
 }
 
