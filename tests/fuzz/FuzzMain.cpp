@@ -2,6 +2,9 @@
 // repeatable run of mutations aimed at the header fields, under a memory
 // ceiling. A crash, a hang (the test's timeout) or the ceiling fails it.
 //   vexo2-fuzz-bitmap [RUNS]
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +65,20 @@ Bytes Seed(int w, int h, int bpp, uint32_t headerSize, uint32_t compression)
     return b;
 }
 
+// A picture within the limits needs at most 64 MB of pixels at a time,
+// twice over while converted: a decoder asking for more was let through.
+constexpr size_t MostOneRequest = 80u << 20;
+void Check(size_t k, size_t n)
+{
+    if (k != 0 && n > MostOneRequest / k) {
+        fprintf(stderr, "the decoder asked for %zu x %zu bytes at once\n", k, n);
+        abort();
+    }
+}
+void* Malloc(size_t n) { return Check(1, n), malloc(n); }
+void* Calloc(size_t k, size_t n) { return Check(k, n), calloc(k, n); }
+void* Realloc(void* p, size_t n) { return Check(1, n), realloc(p, n); }
+
 uint64_t state = 0x9E3779B97F4A7C15ull;
 uint32_t Next()
 {
@@ -78,6 +95,7 @@ int main(int argc, char** argv)
     const long runs = argc > 1 ? atol(argv[1]) : 20000;
     const rlimit ceiling {1ul << 30, 1ul << 30};
     setrlimit(RLIMIT_AS, &ceiling);
+    SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, free);
     const std::vector<Bytes> seeds = {
         Seed(5, 3, 24, 40, 0), Seed(4, -4, 24, 40, 0), Seed(4, 4, 8, 40, 0), Seed(3, 2, 32, 40, 3),
         Seed(6, 2, 32, 40, 0), Seed(4, 3, 24, 12, 0), Seed(9, 2, 1, 40, 0), Seed(4, 4, 16, 40, 0),
@@ -86,7 +104,14 @@ int main(int argc, char** argv)
                                            124,        4096,       4097,       32768,      0x7FFFFFFF, 0x80000000,
                                            0xFFFFFFFF, 0xFFFFFC00, 0xFFFF,     0x10000};
     static const int fields[] = {2, 10, 14, 18, 22, 26, 28, 30, 34, 46, 50, 54, 58, 62};
+    // Inputs that once got past the reader's rules.
+    const std::vector<Bytes> found = {
+        // An OS/2 header cut off after its sides: 28783 x 28784 asked of the decoder.
+        {0x42, 0x4d, 0x9e, 0x29, 0x80, 0x00, 0x1a, 0x00, 0x00, 0x00, 0x32, 0x01, 0x00,
+         0x41, 0x0c, 0x00, 0x00, 0x00, 0x6f, 0x70, 0x70, 0x70, 0x00, 0x00, 0x18},
+    };
     for (const Bytes& s : seeds) LLVMFuzzerTestOneInput(s.data(), s.size());
+    for (const Bytes& s : found) LLVMFuzzerTestOneInput(s.data(), s.size());
     for (long run = 0; run < runs; run++) {
         Bytes b = seeds[Next() % seeds.size()];
         const int changes = 1 + Next() % 4;
@@ -101,8 +126,8 @@ int main(int argc, char** argv)
                 for (size_t i = 0; i < 4 && at + i < b.size(); i++) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
                 break;
             }
-            case 2:  // cut short
-                b.resize(Next() % b.size());
+            case 2:  // cut short, often inside the headers
+                b.resize(Next() % (Next() % 2 ? b.size() : std::min<size_t>(b.size(), 80)));
                 break;
             case 3:  // grown by junk
                 for (uint32_t i = Next() % 64; i > 0; i--) b.push_back(static_cast<uint8_t>(Next()));

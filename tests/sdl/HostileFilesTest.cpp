@@ -103,6 +103,12 @@ TEST(HostileFiles, EachIsRefusedWithOneLineAtOnceInLittleMemory)
          [](const std::string& p) { symlink("/dev/zero", p.c_str()); }, "not a regular file"},
         {"118 bytes claiming 32768x32768", Picture, "Bitmap/Huge.bmp",
          [](const std::string& p) { WriteBytes(p, BmpClaiming(32768, 32768, 64)); }, "32768x32768 pixels, over 4096x4096"},
+        {"an old-style header cut off after its sides", Picture, "Bitmap/Short.bmp",
+         [](const std::string& p) {
+             // 28783 x 28784 (2.5 GB) asked of the decoder by 25 bytes.
+             WriteBytes(p, std::string("BM\x9e\x29\x80\0\x1a\0\0\0\x32\x01\0\x41\x0c\0\0\0\x6f\x70\x70\x70\0\0\x18", 25));
+         },
+         "header cut short"},
         {"a wide strip, stored top-down", Picture, "Bitmap/Wide.bmp",
          [](const std::string& p) { WriteBytes(p, BmpClaiming(5000, -2, 64)); }, "5000x2 pixels, over 4096x4096"},
         {"a picture over 64 MB", Picture, "Bitmap/Big.bmp", [](const std::string& p) { Sparse(p, (64 << 20) + 1); },

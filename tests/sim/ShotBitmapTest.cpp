@@ -94,6 +94,7 @@ TEST(ShotBitmaps, TheSimReadsExactlyWhatTheGameReads)
         {"zero bit masks", Bmp(40, 2, 2, 32, 3, 54, 16), nullptr},
         {"a truncated picture", Solid(4, 3, 1, 2, 3).substr(0, 60), nullptr},
         {"32768x32768 claimed in 118 bytes", Bmp(40, 32768, 32768, 24, 0, 54, 64), "32768x32768 pixels, over 4096x4096"},
+        {"a header cut off after its sides", Bmp(12, 0x706F7070, 0, 24, 0, 26, 0).substr(0, 25), "header cut short"},
         {"a FIFO", "", "not a regular file"},
     };
     for (const auto& c : cases) {

@@ -16,7 +16,13 @@ uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1
 
 bool BitmapHeaderFits(const unsigned char* bytes, size_t size, char* why, size_t whySize)
 {
-    if (size < 26 || bytes[0] != 'B' || bytes[1] != 'M') return true;
+    if (size < 2 || bytes[0] != 'B' || bytes[1] != 'M') return true;
+    // The decoder sizes its picture from a header it may not have read
+    // whole: a header cut short is refused here.
+    if (size < 26) {
+        snprintf(why, whySize, "header cut short");
+        return false;
+    }
     int64_t w, h;
     if (Le32(bytes + 14) == 12) {  // the old OS/2 header: 16-bit sides
         w = Le16(bytes + 18);

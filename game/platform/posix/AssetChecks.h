@@ -11,9 +11,9 @@ constexpr size_t MaxEffectBytes = 16u << 20;
 constexpr unsigned MinEffectRate = 8000, MaxEffectRate = 192000;
 constexpr size_t MaxTrackBytes = 64u << 20;
 
-// True when a BMP's header asks for no more than 4096 pixels a side (a file
-// too short or not a BMP is left for the decoder to refuse). Otherwise false
-// with the reason in why.
+// True when a BMP's header is whole and asks for no more than 4096 pixels a
+// side (a file that is not a BMP is left for the decoder to refuse).
+// Otherwise false with the reason in why.
 bool BitmapHeaderFits(const unsigned char* bytes, size_t size, char* why, size_t whySize);
 
 // True for a RIFF WAVE whose format chunk gives a sample rate within
