@@ -74,6 +74,13 @@ void Switch()
     if (windowed) {
         SDL_GetWindowPosition(window, &windowedRect.x, &windowedRect.y);
         SDL_GetWindowSize(window, &windowedRect.w, &windowedRect.h);
+        // A window manager places the frame where the window is asked to
+        // go: without this the window creeps down by its title bar each time.
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+            windowedRect.x -= left;
+            windowedRect.y -= top;
+        }
         const SDL_Rect d = DesktopRect();
         SDL_SetWindowPosition(window, d.x, d.y);
         SDL_SetWindowSize(window, d.w, d.h);
