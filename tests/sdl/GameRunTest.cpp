@@ -927,3 +927,53 @@ TEST_F(GameRun, InTheWindowThePointerShowsWhileItMovesAndHidesWhenStill)
 }
 
 }  // namespace
+
+TEST_F(GameRun, WatchingAReplayPlaysItInTheWindowThenEndsAndSavesNothing)
+{
+    // A short game recorded headless: launch, pick the first ship, play on
+    // until the program closes mid-stage (which ends and writes the game).
+    ASSERT_EQ(Shell("mkdir rec && printf '1 -\\n2 Z\\n3 -\\n4 Z\\n5 -\\n40 Left,Z\\n200 Right,Z\\n480 close\\n' "
+                    ">rec/play.input"),
+              0);
+    ASSERT_EQ(Shell(std::string("'") + VEXO2_BINARY_DIR + "/vexo2-sim' --dir rec --input rec/play.input"), 0);
+    ASSERT_EQ(Shell("mv rec/replays/*.vexo2replay watch.vexo2replay"), 0);
+    const char* const saved[][2] = {{"HighScore.dat", "1"},
+                                    {"HighScoreLetters.dat", "010203"},
+                                    {"CompleteList.dat", "0000000000000000"},
+                                    // Normal, no continues: the replay's own VEXO and continues must win.
+                                    {"Config.ini", "1100"}};
+    for (const auto& f : saved) dir.Write(f[0], f[1]);
+
+    // The game scene's own label (keyed: its black shows the panel under it).
+    const Bitmap label = LoadBitmap("HighScore");
+    ASSERT_GT(label.w, 0);
+    auto labelShown = [&] {
+        for (int i = 0; i < 100; i++) {
+            const Shot s = Grab();
+            int lit = 0, matched = 0;
+            for (int v = 0; v < label.h; v++)
+                for (int u = 0; u < label.w; u++) {
+                    if (label.at(u, v) == 0) continue;
+                    lit++;
+                    matched += s.at(BarX + 661 + u, 4 + v) == label.at(u, v);
+                }
+            if (lit > 0 && matched == lit) return true;
+            usleep(100000);
+        }
+        return false;
+    };
+    args = {"--replay", "watch.vexo2replay"};
+    Start();
+    EXPECT_TRUE(labelShown()) << "the replay plays in the game scene";
+    EXPECT_EQ(Wait(20), 0) << "the watching ends by itself after the last frame";
+    for (const auto& f : saved) EXPECT_EQ(dir.Read(f[0]), f[1]) << f[0];
+    EXPECT_NE(access("replays", F_OK), 0) << "watching records nothing";
+    EXPECT_EQ(dir.Read("stderr.txt").find("departs"), std::string::npos) << dir.Read("stderr.txt");
+
+    // Escape ends it early.
+    Start();
+    EXPECT_TRUE(labelShown());
+    Key(XK_Escape);
+    EXPECT_EQ(Wait(5), 0);
+    for (const auto& f : saved) EXPECT_EQ(dir.Read(f[0]), f[1]) << f[0];
+}
