@@ -53,6 +53,7 @@ struct X {
     decltype(&XFree) free = Get<decltype(&XFree)>(x11, "XFree");
     decltype(&XSetInputFocus) setFocus = Get<decltype(&XSetInputFocus)>(x11, "XSetInputFocus");
     decltype(&XGetWindowAttributes) attributes = Get<decltype(&XGetWindowAttributes)>(x11, "XGetWindowAttributes");
+    decltype(&XResizeWindow) resize = Get<decltype(&XResizeWindow)>(x11, "XResizeWindow");
     using FakeKey = int (*)(Display*, unsigned, Bool, unsigned long);
     FakeKey fakeKey = Get<FakeKey>(xtst, "XTestFakeKeyEvent");
     using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
@@ -296,6 +297,23 @@ protected:
         for (const At& a : images)
             out += std::string(a.name) + " " + std::to_string(Misses(shot, a.name, a.x, a.y, a.scale, a.rows, a.folder)) + "; ";
         return out;
+    }
+
+    // The game's top-level window, 0 when there is none.
+    Window GameWindow() const
+    {
+        Window root, parent, *children = nullptr, game = 0;
+        unsigned n = 0;
+        xlib.queryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n; i++) {
+            char* name = nullptr;
+            if (xlib.fetchName(display, children[i], &name) && name) {
+                if (std::string(name) == "VEXO2") game = children[i];
+                xlib.free(name);
+            }
+        }
+        if (children) xlib.free(children);
+        return game;
     }
 
     std::vector<std::string> LogLines(const std::string& file = "AppLog.log") const
@@ -787,20 +805,7 @@ TEST_F(GameRun, AltEnterAndF11SwitchAtAnyMomentAndLeavingTheWindowPausesTheRun)
     Start();
     const std::vector<At> title = {{"Title", 180, 40, 1}, {"LaunchSelected", 280, 300, 1}, {"Exit", 320, 500, 1}};
     ASSERT_TRUE(WaitFor(title));
-    Window game = 0;
-    {
-        Window root, parent, *children = nullptr;
-        unsigned n = 0;
-        xlib.queryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n);
-        for (unsigned i = 0; i < n; i++) {
-            char* name = nullptr;
-            if (xlib.fetchName(display, children[i], &name) && name) {
-                if (std::string(name) == "VEXO2") game = children[i];
-                xlib.free(name);
-            }
-        }
-        if (children) xlib.free(children);
-    }
+    const Window game = GameWindow();
     ASSERT_NE(game, 0u);
     struct Box {
         int x, y, w, h;
@@ -924,6 +929,24 @@ TEST_F(GameRun, InTheWindowThePointerShowsWhileItMovesAndHidesWhenStill)
     move(630, 330);
     move(640, 340);
     EXPECT_FALSE(shown()) << "full screen hides it, moving or not";
+}
+
+TEST_F(GameRun, AWindowResizedByThePlayerShowsThePictureLetterboxed)
+{
+    ASSERT_NE(xlib.resize, nullptr);
+    args = {"--windowed"};
+    Start();
+    ASSERT_TRUE(WaitFor({{"Title", 180, 40, 1}}));
+    const Window game = GameWindow();
+    ASSERT_NE(game, 0u);
+    // 1000x600 at x 200: the picture keeps 800x600, centred 100 pixels in.
+    xlib.resize(display, game, 1000, 600);
+    xlib.sync(display, False);
+    const std::vector<At> shifted = {{"Title", 280, 40, 1}, {"LaunchSelected", 380, 300, 1}, {"Exit", 420, 500, 1}};
+    Shot shot;
+    ASSERT_TRUE(WaitFor(shifted, &shot)) << Describe(shot, shifted);
+    for (int y = 0; y < ScreenH; y += 7)
+        for (int x : {200, 250, 299, 1100, 1150, 1199}) ASSERT_EQ(shot.at(x, y), 0u) << "bar at " << x << ", " << y;
 }
 
 }  // namespace
