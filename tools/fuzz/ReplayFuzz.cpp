@@ -1,5 +1,5 @@
 // libFuzzer target for the replay reader (clang: cmake -DVEXO2_FUZZ=ON
-// -DCMAKE_CXX_COMPILER=clang++, then build/fuzz-replay [corpus]). Whatever
+// -DCMAKE_CXX_COMPILER=clang++, then vexo2-libfuzz-replay CORPUS). Whatever
 // the bytes, the reader answers without reading past them, and what it
 // accepts holds together.
 #include "app/ReplayFile.h"
