@@ -4,6 +4,7 @@
 #include "app/Checksum.h"
 #include "app/Data.h"
 #include "app/DirectInput.h"
+#include "app/DirectMusic.h"
 #include "app/Files.h"
 #include "app/Random.h"
 #include "platform/Platform.h"
@@ -341,6 +342,9 @@ void ReplayFrameEnds(bool gameFrame)
     }
     // Practice is over once the title is back, whichever way it came.
     if (practiceStage && data.scene == 0) practiceStage = game.practiceStage = 0;
+    // Its ship selection sounds as it does after the title (track 0), which never ran.
+    constexpr int TitleTrack = 0;
+    if (practiceStage && data.scene == 1 && !directShow.PlayOrNot(TitleTrack)) directShow.Play(TitleTrack);
 }
 
 void ReplayFlush()

@@ -31,7 +31,7 @@ const char* const kSaved[][2] = {
     {"HighScore.dat", "0"},
     {"HighScoreLetters.dat", "010203"},
     {"CompleteList.dat", "0000000000000000"},
-    {"Config.ini", "0001"},
+    {"Config.ini", "0101"},  // music on, effects off, no continues, VEXO
 };
 
 }  // namespace
@@ -48,8 +48,13 @@ TEST(Practice, StageThreeFromTheSimulatorMeetsItsFirstWaveAtFullPower)
     std::istringstream trace(ReadWholeFile(d.path + "/trace.jsonl"));
     std::string line;
     long firstScene = -1, gameFrames = 0, wave = -1, before = -1;
+    std::string firstMusic;
     while (std::getline(trace, line)) {
-        if (firstScene < 0) firstScene = Number(line, "scene");
+        if (firstScene < 0) {
+            firstScene = Number(line, "scene");
+            const size_t m = line.find("\"music\":");
+            if (m != std::string::npos) firstMusic = line.substr(m + 8, line.find_first_of(",}", m) - m - 8);
+        }
         // The launch frame already reads scene 2 at its end, at scene frame 0.
         const long sceneFrame = Number(line, "sceneFrame");
         if (Number(line, "scene") != 2 || sceneFrame < 1) continue;
@@ -65,6 +70,7 @@ TEST(Practice, StageThreeFromTheSimulatorMeetsItsFirstWaveAtFullPower)
         if (sceneFrame == 200) wave = Number(line, "teki6", enemies);
     }
     EXPECT_EQ(firstScene, 1) << "practice opens on ship selection";
+    EXPECT_EQ(firstMusic, "\"Sound/Music1.mp3\"") << "with the title's music, as after the title";
     EXPECT_GT(gameFrames, 500);
     EXPECT_EQ(before, 0);
     EXPECT_GT(wave, 0) << "stage 3's first wave enters at its frame 200";
