@@ -7,7 +7,8 @@
 // SDL2 program drawing the same sprites from one atlas with SDL's renderer
 // at screen size, as a plain SDL2 game would.
 //
-//   bench-sdl-PeakFrame [--frames N] [--rounds N] [--screens WxH,...] [--only field,sprites,bomb,overlay,panels]
+//   bench-sdl-PeakFrame [--frames N] [--rounds N] [--screens WxH,...] [--threads N]
+//                       [--only field,sprites,bomb,overlay,panels]
 //
 // Every configuration runs in a process of its own, one after the other;
 // with --rounds they alternate that many times, and the summary gives each
@@ -113,6 +114,7 @@ std::vector<Sprite> PeakSprites()
 }
 
 std::string only;  // empty: every layer
+int threads;       // painting threads, 0: as the backend chooses
 bool Layer(const std::string& layers, const char* name)
 {
     return layers.empty() || ("," + layers + ",").find(std::string(",") + name + ",") != std::string::npos;
@@ -313,6 +315,7 @@ std::vector<std::string> RunChild(const Config& c, const std::string& display, i
         setenv("DISPLAY", display.c_str(), 1);
         if (c.software) setenv("SDL_RENDER_DRIVER", "software", 1);
         SdlSetPainting(c.painting);
+        SdlSetPainterThreads(threads);
         const int rc = c.bare ? RunBare(out, frames, c.software) : RunGame(out, frames, startupLines);
         fclose(out);
         _exit(rc);
@@ -347,6 +350,7 @@ int main(int argc, char** argv)
         if (!strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(10, atoi(argv[++i]));
         else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, atoi(argv[++i]));
         else if (!strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        else if (!strcmp(argv[i], "--threads") && i + 1 < argc) threads = std::max(0, atoi(argv[++i]));
         else if (!strcmp(argv[i], "--screens") && i + 1 < argc) {
             screens.clear();
             std::string list = argv[++i];
@@ -356,7 +360,7 @@ int main(int argc, char** argv)
                 at = comma + 1;
             }
         } else {
-            fprintf(stderr, "usage: %s [--frames N] [--rounds N] [--screens WxH,...] [--only LAYER,...]\n", argv[0]);
+            fprintf(stderr, "usage: %s [--frames N] [--rounds N] [--screens WxH,...] [--threads N] [--only LAYER,...]\n", argv[0]);
             return 2;
         }
     }

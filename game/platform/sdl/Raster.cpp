@@ -203,27 +203,45 @@ void Painter::Scale(const uint32_t* picture, uint32_t* out, int pitch, int w, in
     if (w != scaleW_ || k != scaleK_) axis(columns_, w, PictureW);
     if (h != scaleH_ || k != scaleK_) axis(rows_, h, PictureH);
     scaleW_ = w, scaleH_ = h, scaleK_ = k;
+    scratch_.resize(static_cast<size_t>(2 * Bands) * static_cast<size_t>(w));
     source_ = picture;
     out_ = out;
     pitch_ = pitch;
     Run(Job::Scale);
 }
 
-void Painter::ScaleRows(int y0, int y1) const
+void Painter::ScaleRows(int band, int y0, int y1)
 {
-    for (int y = y0; y < y1; y++) {
-        const Tap& r = rows_[static_cast<size_t>(y)];
-        const uint32_t* a = source_ + static_cast<size_t>(r.a) * PictureW;
-        const uint32_t* b = source_ + static_cast<size_t>(r.b) * PictureW;
-        uint32_t* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out_) + static_cast<size_t>(y) * pitch_);
-        const uint32_t fy = static_cast<uint32_t>(r.f);
-        const int w = scaleW_;
+    // Each picture row is scaled across once into this band's scratch and
+    // then blended with its neighbour below for every screen row between them.
+    const int w = scaleW_;
+    uint32_t* across[2] = {&scratch_[static_cast<size_t>(2 * band) * w], &scratch_[static_cast<size_t>(2 * band + 1) * w]};
+    int held[2] = {-1, -1};
+    auto row = [&](int r) -> const uint32_t* {
+        for (int i = 0; i < 2; i++)
+            if (held[i] == r) return across[i];
+        // Replace the one the next rows no longer need: the upper one.
+        const int i = held[0] < held[1] ? 0 : 1;
+        const uint32_t* src = source_ + static_cast<size_t>(r) * PictureW;
         for (int x = 0; x < w; x++) {
             const Tap& c = columns_[static_cast<size_t>(x)];
-            const uint32_t fx = static_cast<uint32_t>(c.f);
-            const uint32_t top = fx ? Lerp(a[c.a], a[c.b], fx) : a[c.a];
-            dst[x] = fy ? Lerp(top, fx ? Lerp(b[c.a], b[c.b], fx) : b[c.a], fy) : top;
+            across[i][x] = c.f ? Lerp(src[c.a], src[c.b], static_cast<uint32_t>(c.f)) : src[c.a];
         }
+        held[i] = r;
+        return across[i];
+    };
+    for (int y = y0; y < y1; y++) {
+        const Tap& r = rows_[static_cast<size_t>(y)];
+        uint32_t* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out_) + static_cast<size_t>(y) * pitch_);
+        const uint32_t* a = row(r.a);
+        if (r.f == 0) {
+            std::copy(a, a + w, dst);
+            continue;
+        }
+        const uint32_t* b = row(r.b);
+        a = row(r.a);  // still held: only the other slot was replaced
+        const uint32_t fy = static_cast<uint32_t>(r.f);
+        for (int x = 0; x < w; x++) dst[x] = Lerp(a[x], b[x], fy);
     }
 }
 
@@ -252,7 +270,7 @@ void Painter::RunBand(int band)
         return;
     }
     const int per = (scaleH_ + Bands - 1) / Bands;
-    ScaleRows(std::min(scaleH_, band * per), std::min(scaleH_, (band + 1) * per));
+    ScaleRows(band, std::min(scaleH_, band * per), std::min(scaleH_, (band + 1) * per));
 }
 
 void Painter::RunBands()

@@ -78,7 +78,7 @@ private:
     void Run(Job job);
     void RunBands();
     void RunBand(int band);
-    void ScaleRows(int y0, int y1) const;
+    void ScaleRows(int band, int y0, int y1);
 
     static constexpr int BandRows = 24;
     static constexpr int Bands = (PictureH + BandRows - 1) / BandRows;
@@ -92,6 +92,7 @@ private:
     const uint32_t* source_ = nullptr;
     uint32_t* out_ = nullptr;
     int pitch_ = 0;
+    std::vector<uint32_t> scratch_;  // two scaled-across picture rows per band
     std::atomic<uint32_t> generation_{0};
     std::atomic<int> nextBand_{0};
     std::atomic<int> doneBands_{0};

@@ -531,11 +531,12 @@ bool FillsInSoftware()
            SDL_strstr(gl, "swrast");
 }
 
-// A few threads: the picture is small, and the machine has other work.
+// Half the cores, at most eight: the picture is small and the machine has
+// other work; here eight painted a peak frame in a third less time than four.
 int DefaultThreads()
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores / 2, 1u, 4u));
+    return static_cast<int>(std::clamp(cores / 2, 1u, 8u));
 }
 
 // ---- platform interface ----------------------------------------------
