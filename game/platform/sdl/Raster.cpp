@@ -18,6 +18,15 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f)  // f in 0 ... 256
     return rb | ag;
 }
 
+// Two rows mixed byte by byte, b's share f/256: a plain loop the compiler
+// turns into vector instructions, for the bulk of the screen's pixels.
+__attribute__((optimize("tree-vectorize"))) void BlendRows(const uint8_t* a, const uint8_t* b, uint8_t* out, int n,
+                                                          uint32_t f)
+{
+    const uint16_t keep = static_cast<uint16_t>(256 - f), take = static_cast<uint16_t>(f);
+    for (int i = 0; i < n; i++) out[i] = static_cast<uint8_t>((a[i] * keep + b[i] * take) >> 8);
+}
+
 // A premultiplied colour over an opaque one.
 inline uint32_t Over(uint32_t src, uint32_t dst)
 {
@@ -240,8 +249,8 @@ void Painter::ScaleRows(int band, int y0, int y1)
         }
         const uint32_t* b = row(r.b);
         a = row(r.a);  // still held: only the other slot was replaced
-        const uint32_t fy = static_cast<uint32_t>(r.f);
-        for (int x = 0; x < w; x++) dst[x] = Lerp(a[x], b[x], fy);
+        BlendRows(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), reinterpret_cast<uint8_t*>(dst),
+                  4 * w, static_cast<uint32_t>(r.f));
     }
 }
 
