@@ -10,18 +10,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 // After gtest: X11's macros (None, Bool) would trip over its templates.
-#include <X11/Xlib.h>
+#include "XSupport.h"
 #include <X11/Xutil.h>
-#include <X11/extensions/Xfixes.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -33,35 +29,6 @@ namespace {
 
 constexpr int ScreenW = 1200, ScreenH = 600;  // the 800x600 picture between two 200-pixel bars
 constexpr int BarX = 200;
-
-// libX11 and libXtst, loaded at run time so the tests link nothing more.
-struct X {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-    template <class F>
-    F Get(void* lib, const char* name) const
-    {
-        return lib ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr;
-    }
-    decltype(&XOpenDisplay) open = Get<decltype(&XOpenDisplay)>(x11, "XOpenDisplay");
-    decltype(&XCloseDisplay) close = Get<decltype(&XCloseDisplay)>(x11, "XCloseDisplay");
-    decltype(&XGetImage) getImage = Get<decltype(&XGetImage)>(x11, "XGetImage");
-    decltype(&XKeysymToKeycode) keycode = Get<decltype(&XKeysymToKeycode)>(x11, "XKeysymToKeycode");
-    decltype(&XSync) sync = Get<decltype(&XSync)>(x11, "XSync");
-    decltype(&XQueryTree) queryTree = Get<decltype(&XQueryTree)>(x11, "XQueryTree");
-    decltype(&XFetchName) fetchName = Get<decltype(&XFetchName)>(x11, "XFetchName");
-    decltype(&XFree) free = Get<decltype(&XFree)>(x11, "XFree");
-    decltype(&XSetInputFocus) setFocus = Get<decltype(&XSetInputFocus)>(x11, "XSetInputFocus");
-    decltype(&XGetWindowAttributes) attributes = Get<decltype(&XGetWindowAttributes)>(x11, "XGetWindowAttributes");
-    decltype(&XResizeWindow) resize = Get<decltype(&XResizeWindow)>(x11, "XResizeWindow");
-    using FakeKey = int (*)(Display*, unsigned, Bool, unsigned long);
-    FakeKey fakeKey = Get<FakeKey>(xtst, "XTestFakeKeyEvent");
-    using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
-    FakeMotion fakeMotion = Get<FakeMotion>(xtst, "XTestFakeMotionEvent");
-    void* xfixes = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
-    decltype(&XFixesGetCursorImage) cursorImage = Get<decltype(&XFixesGetCursorImage)>(xfixes, "XFixesGetCursorImage");
-    bool ok() const { return open && getImage && keycode && sync && fakeKey && queryTree && fetchName && setFocus; }
-};
 
 // One grab of the whole screen, 0xRRGGBB.
 struct Shot {
@@ -98,8 +65,6 @@ Bitmap LoadBitmap(const std::string& name, const std::string& folder = "Bitmap")
     SDL_FreeSurface(sized);
     return b;
 }
-
-bool CanUnshare() { return Shell("unshare -rn true >/dev/null 2>&1") == 0; }
 
 class GameRun : public ::testing::Test {
 protected:
@@ -138,10 +103,7 @@ protected:
 
     void TearDown() override
     {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        Stop(pid, SIGKILL);
         if (display) xlib.close(display);
     }
 
@@ -149,31 +111,20 @@ protected:
     // scratch directory); its standard error goes to the scratch stderr.txt.
     void Start(const char* displayName = nullptr)
     {
-        pid = fork();
-        if (pid == 0) {
-            setenv("DISPLAY", displayName ? displayName : xvfb.display().c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);  // sound runs, with or without a card
-            unsetenv("SDL_VIDEODRIVER");
-            unsetenv("SDL_RENDER_DRIVER");
-            for (const auto& [name, value] : env) {
-                if (value)
-                    setenv(name.c_str(), value->c_str(), 1);
-                else
-                    unsetenv(name.c_str());
-            }
-            const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(err, 2);
-            if (!runIn.empty() && chdir(runIn.c_str()) != 0) _exit(126);
-            // A network namespace of its own: the single-instance lock of a
-            // game started by another test run on this machine is not ours.
-            std::vector<const char*> argv;
-            if (unshare) argv = {"unshare", "-rn", "--"};
-            argv.push_back(program.c_str());
-            for (const std::string& a : args) argv.push_back(a.c_str());
-            argv.push_back(nullptr);
-            execvp(argv[0], const_cast<char* const*>(argv.data()));
-            _exit(127);
-        }
+        EnvChanges changes = {
+            {"DISPLAY", displayName ? displayName : xvfb.display()},
+            {"SDL_AUDIODRIVER", "dummy"},  // sound runs, with or without a card
+            {"SDL_VIDEODRIVER", std::nullopt},
+            {"SDL_RENDER_DRIVER", std::nullopt},
+        };
+        changes.insert(changes.end(), env.begin(), env.end());
+        // A network namespace of its own: the single-instance lock of a
+        // game started by another test run on this machine is not ours.
+        std::vector<std::string> argv;
+        if (unshare) argv = {"unshare", "-rn", "--"};
+        argv.push_back(program);
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid = Spawn(argv, changes, "stderr.txt", runIn);
         ASSERT_GT(pid, 0);
     }
 
@@ -204,16 +155,7 @@ protected:
         return s;
     }
 
-    void Key(KeySym sym)
-    {
-        const unsigned code = xlib.keycode(display, sym);
-        xlib.fakeKey(display, code, True, 0);
-        xlib.sync(display, False);
-        usleep(80000);  // held over a few frames
-        xlib.fakeKey(display, code, False, 0);
-        xlib.sync(display, False);
-        usleep(80000);
-    }
+    void Key(KeySym sym) { xlib.Key(display, sym); }
 
     // Down and up at once, as fast as a tool can type: no frame in between.
     // Taps closer than 2 ms read as key repeat to SDL, as to any X client,
@@ -300,21 +242,7 @@ protected:
     }
 
     // The game's top-level window, 0 when there is none.
-    Window GameWindow() const
-    {
-        Window root, parent, *children = nullptr, game = 0;
-        unsigned n = 0;
-        xlib.queryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n);
-        for (unsigned i = 0; i < n; i++) {
-            char* name = nullptr;
-            if (xlib.fetchName(display, children[i], &name) && name) {
-                if (std::string(name) == "VEXO2") game = children[i];
-                xlib.free(name);
-            }
-        }
-        if (children) xlib.free(children);
-        return game;
-    }
+    Window GameWindow() const { return xlib.TopWindow(display, "VEXO2"); }
 
     std::vector<std::string> LogLines(const std::string& file = "AppLog.log") const
     {
@@ -375,7 +303,7 @@ protected:
         EXPECT_EQ(err, "");
     }
 
-    X xlib;
+    XLib xlib;
     Xvfb xvfb;
     ScratchDir dir;
     Display* display = nullptr;
@@ -384,7 +312,7 @@ protected:
     std::string program = VEXO2_GAME;
     std::vector<std::string> args;
     std::string runIn;
-    std::vector<std::pair<std::string, std::optional<std::string>>> env;  // nullopt: unset
+    EnvChanges env;  // after the display and drivers; nullopt: unset
     bool generatedArt = false, generatedSound = false;
 };
 
@@ -489,18 +417,7 @@ TEST_F(GameRun, SigtermAndFocusLossEndThroughTheSavingExit)
         ASSERT_TRUE(WaitFor({{"Title", 180, 40, 1}}));
         if (c.focus) {
             // Find our window, give it focus, then take it away.
-            Window root, parent, *children = nullptr;
-            unsigned n = 0;
-            Window game = 0;
-            xlib.queryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n);
-            for (unsigned i = 0; i < n; i++) {
-                char* name = nullptr;
-                if (xlib.fetchName(display, children[i], &name) && name) {
-                    if (std::string(name) == "VEXO2") game = children[i];
-                    xlib.free(name);
-                }
-            }
-            if (children) xlib.free(children);
+            const Window game = GameWindow();
             ASSERT_NE(game, 0u);
             xlib.setFocus(display, game, RevertToNone, CurrentTime);
             xlib.sync(display, False);

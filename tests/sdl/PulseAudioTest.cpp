@@ -7,78 +7,21 @@
 
 #include <gtest/gtest.h>
 // After gtest: X11's macros (None, Bool) would trip over its templates.
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
+#include "XSupport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-// libX11 and libXtst at run time, as the other end-to-end tests load them.
-struct Keys {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-    template <class F>
-    F Get(void* lib, const char* name) const
-    {
-        return lib ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr;
-    }
-    decltype(&XOpenDisplay) open = Get<decltype(&XOpenDisplay)>(x11, "XOpenDisplay");
-    decltype(&XCloseDisplay) close = Get<decltype(&XCloseDisplay)>(x11, "XCloseDisplay");
-    decltype(&XKeysymToKeycode) keycode = Get<decltype(&XKeysymToKeycode)>(x11, "XKeysymToKeycode");
-    decltype(&XSync) sync = Get<decltype(&XSync)>(x11, "XSync");
-    using FakeKey = int (*)(Display*, unsigned, Bool, unsigned long);
-    FakeKey fakeKey = Get<FakeKey>(xtst, "XTestFakeKeyEvent");
-    bool ok() const { return open && close && keycode && sync && fakeKey; }
-};
-
-bool OnPath(const char* program) { return Shell(std::string("command -v ") + program + " >/dev/null 2>&1") == 0; }
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
-            const std::string& errFile)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) dup2(err, 2);
-        std::vector<const char*> args;
-        for (const std::string& a : argv) args.push_back(a.c_str());
-        args.push_back(nullptr);
-        execvp(args[0], const_cast<char* const*>(args.data()));
-        _exit(127);
-    }
-    return pid;
-}
-
-void Stop(pid_t& pid, int sig = SIGTERM)
-{
-    if (pid <= 0) return;
-    kill(pid, sig);
-    for (int i = 0; i < 300; i++) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            pid = -1;
-            return;
-        }
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
 
 // Levels of a stereo 16-bit recording, in dB of full scale.
 struct Level {
@@ -152,7 +95,7 @@ protected:
         if (display) keys.close(display);
     }
 
-    std::vector<std::pair<std::string, std::string>> Env() const
+    EnvChanges Env() const
     {
         return {{"XDG_RUNTIME_DIR", runtime}, {"PULSE_RUNTIME_PATH", runtime}, {"HOME", dir.path()},
                 {"PULSE_SERVER", "unix:" + socket}, {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
@@ -161,7 +104,7 @@ protected:
     int Pa(const std::string& command) const
     {
         std::string prefix;
-        for (const auto& [k, v] : Env()) prefix += k + "='" + v + "' ";
+        for (const auto& [k, v] : Env()) prefix += k + "='" + *v + "' ";
         return Shell("env " + prefix + command);
     }
 
@@ -172,7 +115,7 @@ protected:
         env.push_back({"SDL_AUDIODRIVER", "pulseaudio"});
         // a network namespace of its own, so another test's game holds no lock on ours
         std::vector<std::string> argv;
-        if (Shell("unshare -rn true >/dev/null 2>&1") == 0) argv = {"unshare", "-rn", "--"};
+        if (CanUnshare()) argv = {"unshare", "-rn", "--"};
         argv.push_back(VEXO2_GAME);
         game = Spawn(argv, env, dir.path() + "/stderr.txt");
         ASSERT_GT(game, 0);
@@ -200,18 +143,9 @@ protected:
         return Measure(file);
     }
 
-    void Key(KeySym sym)
-    {
-        const unsigned code = keys.keycode(display, sym);
-        keys.fakeKey(display, code, True, 0);
-        keys.sync(display, False);
-        usleep(80000);  // held over a few frames
-        keys.fakeKey(display, code, False, 0);
-        keys.sync(display, False);
-        usleep(80000);
-    }
+    void Key(KeySym sym) { keys.Key(display, sym); }
 
-    Keys keys;
+    XLib keys;
     Xvfb xvfb;
     ScratchDir dir;
     Display* display = nullptr;

@@ -203,3 +203,46 @@ int Shell(const std::string& command)
     if (status == -1) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+bool OnPath(const char* program) { return Shell(std::string("command -v ") + program + " >/dev/null 2>&1") == 0; }
+
+bool CanUnshare() { return Shell("unshare -rn true >/dev/null 2>&1") == 0; }
+
+pid_t Spawn(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& errFile,
+            const std::string& runIn)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& [name, value] : env) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) dup2(err, 2);
+        if (!runIn.empty() && chdir(runIn.c_str()) != 0) _exit(126);
+        std::vector<const char*> args;
+        for (const std::string& a : argv) args.push_back(a.c_str());
+        args.push_back(nullptr);
+        execvp(args[0], const_cast<char* const*>(args.data()));
+        _exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t& pid, int sig)
+{
+    if (pid <= 0) return;
+    kill(pid, sig);
+    for (int i = 0; i < 300; i++) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
+            return;
+        }
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}

@@ -1,10 +1,14 @@
 // Shared pieces of the SDL backend's tests: a private X server, fixture
-// bitmaps and waves, and a scratch directory to run in.
+// bitmaps and waves, a scratch directory to run in, and child processes.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // An Xvfb of our own on a display number it picks itself (-displayfd), so
@@ -50,3 +54,22 @@ bool WriteMp3(const std::string& path, int samples, const std::function<int16_t(
 
 // Runs a shell command, returning its exit status (-1 when it could not run).
 int Shell(const std::string& command);
+
+// True when `program` is found on PATH.
+bool OnPath(const char* program);
+
+// True when this user may start a program in network and user namespaces of
+// its own (unshare -rn), which keeps a game's single-instance lock private.
+bool CanUnshare();
+
+// Changes to a child's environment, in order: a value to set, or nullopt to unset.
+using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// Starts argv (argv[0] looked up on PATH) in a child with `env` applied, its
+// standard error into errFile (made before any change of directory) and, when
+// runIn is given, in that directory. The child's pid, or -1.
+pid_t Spawn(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& errFile,
+            const std::string& runIn = "");
+
+// Sends `sig` and reaps the child, killing it after 3 s; pid becomes -1.
+void Stop(pid_t& pid, int sig = SIGTERM);
