@@ -1,11 +1,14 @@
 #include "assets/AssetRead.h"
 
+#include "app/TextureTable.h"
+
 #include <lame/lame.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <sys/wait.h>
 
 namespace assets {
@@ -162,6 +165,15 @@ int Run(const std::string& command)
     int status = std::system(command.c_str());
     if (status == -1 || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+const Bmp& Picture(int id)
+{
+    static std::map<int, Bmp> cache;
+    auto it = cache.find(id);
+    if (it == cache.end())
+        it = cache.emplace(id, ReadBmp(Slurp(BinaryDir() + "/Bitmap/" + tex::table[id].name + ".bmp"))).first;
+    return it->second;
 }
 
 }  // namespace assets

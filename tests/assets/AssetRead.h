@@ -25,6 +25,8 @@ struct Bmp {
 };
 // Accepts only 24-bit, uncompressed, bottom-up files whose sizes add up.
 Bmp ReadBmp(const std::vector<uint8_t>& bytes);
+// The generated picture of a registry entry, read once per test program.
+const Bmp& Picture(int id);
 
 struct Wav {
     bool ok = false;

@@ -8,22 +8,12 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <vector>
 
 namespace {
 
 using assets::Bmp;
-
-const Bmp& Picture(int id)
-{
-    static std::map<int, Bmp> cache;
-    auto it = cache.find(id);
-    if (it == cache.end())
-        it = cache.emplace(id, assets::ReadBmp(assets::Slurp(assets::BinaryDir() + "/Bitmap/" + tex::table[id].name + ".bmp")))
-                 .first;
-    return it->second;
-}
+using assets::Picture;
 
 bool Seen(const Bmp& b, int x, int y) { return x >= 0 && y >= 0 && x < b.w && y < b.h && !b.black(x, y); }
 

@@ -18,16 +18,7 @@
 namespace {
 
 using assets::Bmp;
-
-const Bmp& Picture(int id)
-{
-    static std::map<int, Bmp> cache;
-    auto it = cache.find(id);
-    if (it == cache.end())
-        it = cache.emplace(id, assets::ReadBmp(assets::Slurp(assets::BinaryDir() + "/Bitmap/" + tex::table[id].name + ".bmp")))
-                 .first;
-    return it->second;
-}
+using assets::Picture;
 
 struct Hsv {
     double h, s, v;  // degrees, 0..1, 0..1
