@@ -244,7 +244,7 @@ Letterbox Fit()
 void PresentToWindow()
 {
     SDL_Surface* s = SDL_GetWindowSurface(window);  // made again after a resize
-    if (!s || !s->pixels) return;
+    if (!s || !s->pixels || s->w <= 0 || s->h <= 0) return;  // a window shrunk to nothing shows nothing
     static SDL_Surface* last;
     static int lastW, lastH;
     const bool whole = windowStale || s != last || s->w != lastW || s->h != lastH;
