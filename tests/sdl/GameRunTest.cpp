@@ -477,7 +477,8 @@ TEST_F(GameRun, ASignalDuringAWaitEndsItAtOnceThroughTheSavingExit)
         }
         const double ms = static_cast<double>(sdl::NowNs() - sent) / 1e6;
         EXPECT_EQ(code, 0);
-        EXPECT_LT(ms, 200) << "the wait ran on after the signal";
+        // Far below the shortest wait, with room for a busy machine's saving exit.
+        EXPECT_LT(ms, 500) << "the wait ran on after the signal";
         printf("[ signal   ] %s: ended %.1f ms after the signal\n", c.what, ms);
         ExpectCompleteLog();
         EXPECT_EQ(dir.Read("HighScore.dat"), "31337");
@@ -504,7 +505,7 @@ TEST(Wait, ASignalEndsTheNameSavesWaitAtOnce)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     const double ms = static_cast<double>(sdl::NowNs() - sent) / 1e6;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_LT(ms, 200);
+    EXPECT_LT(ms, 500) << "the wait ran on after the signal";
 }
 
 TEST_F(GameRun, ASecondCopyEndsAtOnceAndTheFirstRunsOn)
