@@ -8,6 +8,8 @@
 //
 // Run from anywhere; the game plays in a scratch directory holding the
 // build's generated Bitmap/ and Sound/, with dummy audio.
+#include "BenchXvfb.h"
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -25,31 +27,6 @@
 #include <vector>
 
 namespace {
-
-pid_t StartXvfb(const std::string& screen, std::string& display)
-{
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    fflush(stdout);  // or the child prints what we have not yet
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        if (!freopen("/dev/null", "w", stderr)) _exit(127);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", (screen + "x24").c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return -1;
-    display = ":" + number;
-    return pid;
-}
 
 // User plus system time of a process, in seconds; -1 once it is gone.
 double CpuSeconds(pid_t pid)
