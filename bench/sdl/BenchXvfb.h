@@ -1,10 +1,13 @@
-// A private X server for the SDL benches, on a display number it picks itself.
+// What the SDL benches share: a private X server on a display number it
+// picks itself, and the list of screen sizes they take.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // Xvfb with one screen of "WxH"; its pid, and ":N" in display. -1 when it did not start.
 inline pid_t StartXvfb(const std::string& screen, std::string& display)
@@ -30,4 +33,16 @@ inline pid_t StartXvfb(const std::string& screen, std::string& display)
     if (number.empty()) return -1;
     display = ":" + number;
     return pid;
+}
+
+// "800x600,1920x1080" as its sizes, empty entries left out.
+inline std::vector<std::string> ScreenList(const std::string& list)
+{
+    std::vector<std::string> screens;
+    for (size_t at = 0; at <= list.size();) {
+        const size_t comma = std::min(list.find(',', at), list.size());
+        if (comma > at) screens.push_back(list.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return screens;
 }

@@ -127,13 +127,7 @@ int main(int argc, char** argv)
         if (!strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::max(1.0, atof(argv[++i]));
         else if (!strcmp(argv[i], "--game") && i + 1 < argc) game = argv[++i];
         else if (!strcmp(argv[i], "--screens") && i + 1 < argc) {
-            screens.clear();
-            std::string list = argv[++i];
-            for (size_t at = 0; at <= list.size();) {
-                const size_t comma = std::min(list.find(',', at), list.size());
-                if (comma > at) screens.push_back(list.substr(at, comma - at));
-                at = comma + 1;
-            }
+            screens = ScreenList(argv[++i]);
         } else {
             fprintf(stderr, "usage: %s [--seconds N] [--screens WxH,...] [--game PATH]\n", argv[0]);
             return 2;

@@ -328,13 +328,7 @@ int main(int argc, char** argv)
         else if (!strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else if (!strcmp(argv[i], "--threads") && i + 1 < argc) threads = std::max(0, atoi(argv[++i]));
         else if (!strcmp(argv[i], "--screens") && i + 1 < argc) {
-            screens.clear();
-            std::string list = argv[++i];
-            for (size_t at = 0; at <= list.size();) {
-                const size_t comma = std::min(list.find(',', at), list.size());
-                if (comma > at) screens.push_back(list.substr(at, comma - at));
-                at = comma + 1;
-            }
+            screens = ScreenList(argv[++i]);
         } else {
             fprintf(stderr, "usage: %s [--frames N] [--rounds N] [--screens WxH,...] [--threads N] [--only LAYER,...]\n", argv[0]);
             return 2;
