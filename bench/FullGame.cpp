@@ -10,7 +10,7 @@
 #include "World.h"
 #include "app/Data.h"
 #include "bosses/Boss4.h"
-#include "app/Replay.h"
+#include "replay/Replay.h"
 #include "headless/Headless.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // its --dir) and tests can start again from a fresh world.
 #include "World.h"
 
-#include "app/Replay.h"
+#include "replay/Replay.h"
 
 #include <cstring>
 #include <new>

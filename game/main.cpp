@@ -4,7 +4,7 @@
 #include "app/DirectInput.h"
 #include "app/DirectMusic.h"
 #include "app/Random.h"
-#include "app/Replay.h"
+#include "replay/Replay.h"
 #include "app/Texture.h"
 #include "platform/Platform.h"
 #include "screens/Config.h"

@@ -6,7 +6,7 @@
 #include "World.h"
 #include "SdlWindow.h"
 #include "posix/Paths.h"
-#include "app/Replay.h"
+#include "replay/Replay.h"
 
 #include <cstdio>
 #include <string>

@@ -9,8 +9,8 @@
 
 #include "app/Data.h"
 #include "app/DirectInput.h"
-#include "app/Replay.h"
-#include "app/ReplayFile.h"
+#include "replay/Replay.h"
+#include "replay/ReplayFile.h"
 #include "player/Jiki.h"
 
 #include <dirent.h>

@@ -6,8 +6,8 @@
 #include "TestWorld.h"
 
 #include "app/Data.h"
-#include "app/Replay.h"
-#include "app/ReplayFile.h"
+#include "replay/Replay.h"
+#include "replay/ReplayFile.h"
 #include "player/Jiki.h"
 #include "session/Bonus.h"
 #include "session/Game.h"

@@ -2,7 +2,7 @@
 // -DCMAKE_CXX_COMPILER=clang++, then vexo2-libfuzz-replay CORPUS). Whatever
 // the bytes, the reader answers without reading past them, and what it
 // accepts holds together.
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 
 #include <cstdlib>
 

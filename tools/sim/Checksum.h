@@ -1,4 +1,4 @@
 // The world checksum lives with the game now (replays check it too).
 #pragma once
 
-#include "app/Checksum.h"
+#include "replay/Checksum.h"

@@ -1,7 +1,7 @@
 #include "Sim.h"
 
-#include "app/Checksum.h"
-#include "app/Replay.h"
+#include "replay/Checksum.h"
+#include "replay/Replay.h"
 #include "InputScript.h"
 #include "Main.h"
 #include "Trace.h"

@@ -4,7 +4,7 @@
 // checkpoints. Only the program's entry and the frame loop call these.
 #pragma once
 
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/Checksum.h"
+#include "replay/Checksum.h"
 
 #include "app/Data.h"
 #include "app/Random.h"

@@ -2,7 +2,7 @@
 // refused with a reason, mutated files never crash the reader, and the
 // replays folder keeps what it promises.
 #include "app/DirectInput.h"
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 
 #include <gtest/gtest.h>
 

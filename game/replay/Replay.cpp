@@ -1,7 +1,7 @@
-#include "app/Replay.h"
+#include "replay/Replay.h"
 
 #include "Main.h"
-#include "app/Checksum.h"
+#include "replay/Checksum.h"
 #include "app/Data.h"
 #include "app/DirectInput.h"
 #include "app/DirectMusic.h"
