@@ -1,7 +1,7 @@
 // Fuzz target: any bytes at all through the bitmap reader both backends use.
 // Built for libFuzzer with -DVEXO2_FUZZ=ON under clang; otherwise driven by
 // FuzzMain.cpp's fixed run of mutations in the test suite.
-#include "sdl/BitmapFile.h"
+#include "shared/BitmapFile.h"
 
 #include <cstdint>
 #include <string>

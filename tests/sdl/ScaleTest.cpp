@@ -1,7 +1,7 @@
 // The finished 800x600 picture onto the screen's letterbox: pixel for pixel
 // at a whole multiple, and at any other size every picture column (and row)
 // gets the same share of the screen, so none shows wider than its neighbour.
-#include "sdl/Raster.h"
+#include "shared/Raster.h"
 
 #include <gtest/gtest.h>
 

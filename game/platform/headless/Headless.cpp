@@ -3,7 +3,7 @@
 #include "Headless.h"
 
 #include "../posix/Posix.h"
-#include "../sdl/BitmapFile.h"
+#include "../shared/BitmapFile.h"
 
 #include <zlib.h>
 

@@ -5,7 +5,7 @@
 #include "posix/Paths.h"
 #include "Platform.h"
 
-#include "posix/AssetChecks.h"
+#include "shared/AssetChecks.h"
 #include "posix/SafeOpen.h"
 
 #include <SDL_mixer.h>

@@ -8,8 +8,8 @@
 // equal the last presented ones is not painted again. The last frame's
 // picture is kept, so it can be shown again whenever the desktop needs it
 // (waits, pause), even in the middle of the next frame.
-#include "BitmapFile.h"
-#include "Raster.h"
+#include "shared/BitmapFile.h"
+#include "shared/Raster.h"
 #include "SdlAtlas.h"
 #include "SdlBackend.h"
 #include "posix/Paths.h"

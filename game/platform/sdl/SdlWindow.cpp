@@ -3,7 +3,7 @@
 // by Alt+Enter or F11. In the window the pointer shows while it moves, and
 // turning to another window pauses the game instead of ending it.
 #include "SdlWindow.h"
-#include "BitmapFile.h"
+#include "shared/BitmapFile.h"
 #include "SdlBackend.h"
 #include "posix/Paths.h"
 

@@ -1,6 +1,6 @@
 #include "BitmapFile.h"
 
-#include "../posix/AssetChecks.h"
+#include "AssetChecks.h"
 #include "../posix/SafeOpen.h"
 
 #include <vector>
