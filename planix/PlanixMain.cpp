@@ -1,6 +1,6 @@
 #include "Planix.h"
 
-#include <cmath>
+#include "PlanixMath.h"
 
 PLANIX::PLANIX() : x(0), y(0) {}
 PLANIX::PLANIX(double x, double y) : x(x), y(y) {}
@@ -16,8 +16,8 @@ void PLANIX::Div(double s) { x /= s; y /= s; }
 
 void PLANIX::Rotate(double angle)
 {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
+    const double c = planix::Cos(angle);
+    const double s = planix::Sin(angle);
     const double nx = c * x - s * y;
     const double ny = s * x + c * y;
     x = nx;
@@ -30,14 +30,14 @@ void PLANIX::operator-=(PLANIX v) { Sub(v); }
 void PLANIX::operator*=(double s) { Multi(s); }
 void PLANIX::operator/=(double s) { Div(s); }
 
-double PLANIX::Distance() const { return std::sqrt(x * x + y * y); }
+double PLANIX::Distance() const { return planix::Sqrt(x * x + y * y); }
 
 // Range is [-pi/2, 3pi/2): callers that difference angles depend on it.
 double PLANIX::GetAngle() const
 {
-    const double len = std::sqrt(x * x + y * y);
+    const double len = planix::Sqrt(x * x + y * y);
     if (len == 0) return 0;
-    const double a = std::asin(y / len);
+    const double a = planix::Asin(y / len);
     if (x / len < 0) return 3.141592653589793 - a;
     return a;
 }
@@ -46,7 +46,7 @@ bool PLANIX::HitDecision(PLANIX other, double radius) const
 {
     const double dx = x - other.x;
     const double dy = y - other.y;
-    const double d = std::sqrt(dx * dx + dy * dy);
+    const double d = planix::Sqrt(dx * dx + dy * dy);
     return radius >= d;
 }
 

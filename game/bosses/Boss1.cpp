@@ -4,7 +4,7 @@
 #include "projectiles/Laser.h"
 #include "projectiles/Tama.h"
 
-#include <cmath>
+#include "PlanixMath.h"
 
 BOSS1::BOSS1()
 {
@@ -80,7 +80,7 @@ void RandomRing(PLANIX from, int count)
     for (int n = 0; n < count; n++) {
         const double speed = 2 + 2 * bossframe::RandomFraction();
         const double angle = 2 * Pi * bossframe::RandomFraction();
-        tama.Set(from, PLANIX(std::cos(angle), std::sin(angle)) * speed, 0, 1, 1);
+        tama.Set(from, PLANIX(planix::Cos(angle), planix::Sin(angle)) * speed, 0, 1, 1);
     }
 }
 
@@ -88,7 +88,7 @@ void RandomRing(PLANIX from, int count)
 void Spray(PLANIX from, int color)
 {
     const double angle = Pi * bossframe::RandomFraction();
-    tama.Set(from, PLANIX(std::cos(angle), std::sin(angle)) * 3, 0, 1, color);
+    tama.Set(from, PLANIX(planix::Cos(angle), planix::Sin(angle)) * 3, 0, 1, color);
 }
 }  // namespace
 

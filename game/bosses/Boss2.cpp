@@ -6,7 +6,8 @@
 #include "projectiles/Missile.h"
 #include "projectiles/Tama.h"
 
-#include <cmath>
+#include "PlanixMath.h"
+
 #include <cstdlib>
 #include <initializer_list>
 
@@ -136,7 +137,7 @@ void BOSS2::RandomPair(int mountA, int mountB, int color)
     for (int mount : {mountA, mountB}) {
         const double r = Rand() % 500;
         const double theta = Pi * r / 600 - 5 * Pi / 12;
-        tama.Set(mounts[mount], PLANIX(1.5 * std::sin(theta), 1.5 * std::cos(theta)), 0, 1, color);
+        tama.Set(mounts[mount], PLANIX(1.5 * planix::Sin(theta), 1.5 * planix::Cos(theta)), 0, 1, color);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "session/Explosion.h"
 #include "session/Item.h"
 
+#include "PlanixMath.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -219,7 +221,7 @@ void BOSS4::RandomBullet(int mount, double speed, int kind)
 {
     const double direction = RandomDirection();
     const int color = RandomColor();
-    tama.Set(mounts[mount], PLANIX(std::cos(direction), std::sin(direction)) * speed, 0, kind, color);
+    tama.Set(mounts[mount], PLANIX(planix::Cos(direction), planix::Sin(direction)) * speed, 0, kind, color);
 }
 
 void BOSS4::Attack(int32_t c)

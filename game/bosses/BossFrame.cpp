@@ -12,7 +12,8 @@
 #include "session/Explosion.h"
 #include "session/Item.h"
 
-#include <cmath>
+#include "PlanixMath.h"
+
 #include <cstdlib>
 
 namespace bossframe {
@@ -107,7 +108,7 @@ void DeathBurst(PLANIX position, int count)
     for (int n = 0; n < count; n++) {
         const double speed = 1.5 + 3 * RandomFraction();
         const double angle = 2 * Pi * RandomFraction();
-        tama.Set(position, PLANIX(std::cos(angle), std::sin(angle)) * speed, 0, 1, 3);
+        tama.Set(position, PLANIX(planix::Cos(angle), planix::Sin(angle)) * speed, 0, 1, 3);
     }
 }
 

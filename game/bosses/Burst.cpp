@@ -1,6 +1,7 @@
 #include "bosses/Burst.h"
 
-#include <cmath>
+#include "PlanixMath.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -37,14 +38,14 @@ struct Table {
         for (int d = 0; d < Directions; d++) {
             Row& r = rows[d];
             const double angle = 2 * Pi * d / 1000.0;
-            r.cosine = std::cos(angle);
-            r.sine = std::sin(angle);
-            r.ratio = r.sine / std::sqrt(r.cosine * r.cosine + r.sine * r.sine);
+            r.cosine = planix::Cos(angle);
+            r.sine = planix::Sin(angle);
+            r.ratio = r.sine / planix::Sqrt(r.cosine * r.cosine + r.sine * r.sine);
             for (int i = -Spread; i <= Spread; i++) {
                 const int64_t b = Bits(r.ratio) + i;
                 double q;
                 std::memcpy(&q, &b, sizeof q);
-                r.arcSine[i + Spread] = std::asin(q);
+                r.arcSine[i + Spread] = planix::Asin(q);
             }
         }
     }
@@ -62,12 +63,12 @@ Heading At(int direction, int speed)
     const double s = 1 + 3 * speed / 500.0;
     const double x = r.cosine * s, y = r.sine * s;
     // GetAngle's own steps, its arc sine looked up where the table has it.
-    const double len = std::sqrt(x * x + y * y);
+    const double len = planix::Sqrt(x * x + y * y);
     double angle = 0;
     if (len != 0) {
         const double q = y / len;
         const int64_t off = Bits(q) - Bits(r.ratio);
-        const double a = off >= -Spread && off <= Spread ? r.arcSine[off + Spread] : std::asin(q);
+        const double a = off >= -Spread && off <= Spread ? r.arcSine[off + Spread] : planix::Asin(q);
         angle = x / len < 0 ? 3.141592653589793 - a : a;
     }
     return Heading{PLANIX(x, y), angle};

@@ -4,7 +4,7 @@
 #include "enemies/ChuBossFrame.h"
 #include "projectiles/Tama.h"
 
-#include <cmath>
+#include "PlanixMath.h"
 
 using enemyFrame::Vexo;
 using chuboss::Pi;
@@ -72,7 +72,7 @@ void CHUBOSS1::Attack(int i, int d)
     // 1. Spray: within 45 degrees either side of straight down.
     if (frame[i] % (Vexo() ? 4 : 8) == 0) {
         const double a = (Pi / 2) * enemyFrame::Random() / 500.0 - Pi / 4;
-        shotVelocity.Set(2 * std::sin(a), 2 * std::cos(a));
+        shotVelocity.Set(2 * planix::Sin(a), 2 * planix::Cos(a));
         tama.Set(mounts[0], shotVelocity, 0, 1, 0);
     }
     // 2. Aimed pairs in the first part of every sway.

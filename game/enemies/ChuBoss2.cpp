@@ -4,7 +4,7 @@
 #include "enemies/ChuBossFrame.h"
 #include "projectiles/Tama.h"
 
-#include <cmath>
+#include "PlanixMath.h"
 
 using enemyFrame::Vexo;
 using chuboss::Pi;
@@ -75,9 +75,9 @@ void CHUBOSS2::Attack(int i, int d)
     if (d % (Vexo() ? 5 : 10) == 0) {
         const int w = c <= 99 ? c : 200 - c;
         const double sweep = w * (2 * Pi / 100) / 3 - Pi / 3;
-        shotVelocity.Set(std::sin(sweep) * 3, std::cos(sweep) * 3);
+        shotVelocity.Set(planix::Sin(sweep) * 3, planix::Cos(sweep) * 3);
         tama.Set(mounts[1], shotVelocity, 0, 0, 1);
-        shotVelocity.Set(std::sin(-sweep) * 3, std::cos(-sweep) * 3);
+        shotVelocity.Set(planix::Sin(-sweep) * 3, planix::Cos(-sweep) * 3);
         tama.Set(mounts[2], shotVelocity, 0, 0, 1);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "projectiles/Tama.h"
 
-#include <cmath>
+#include "PlanixMath.h"
 
 namespace chuboss {
 
@@ -11,7 +11,7 @@ void RandomBurst(PLANIX from, PLANIX& shotVelocity, int n, int color)
     for (int k = 0; k < n; k++) {
         const double s = 2 + enemyFrame::Random() / 500.0;
         const double theta = 2 * Pi * enemyFrame::Random() / 500.0;
-        shotVelocity.Set(std::cos(theta) * s, std::sin(theta) * s);
+        shotVelocity.Set(planix::Cos(theta) * s, planix::Sin(theta) * s);
         tama.Set(from, shotVelocity, 0, 1, color);
     }
 }

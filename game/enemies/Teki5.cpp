@@ -4,7 +4,8 @@
 #include "player/Jiki.h"
 #include "projectiles/Tama.h"
 
-#include <cmath>
+#include "PlanixMath.h"
+
 #include <numbers>
 
 namespace {
@@ -109,7 +110,7 @@ void TEKI5::DeathBurst(int i)
     for (int k = 0; k < n; k++) {
         const double speed = 2 + enemyFrame::Random() / 500.0;  // the speed is drawn first
         const double theta = 2 * Pi * enemyFrame::Random() / 500;
-        shotVelocity.Set(std::cos(theta), std::sin(theta));
+        shotVelocity.Set(planix::Cos(theta), planix::Sin(theta));
         shotVelocity *= speed;
         tama.Set(position[i], shotVelocity, 0, BurstKind, BurstColor);
     }

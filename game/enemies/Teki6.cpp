@@ -4,7 +4,8 @@
 #include "player/Jiki.h"
 #include "projectiles/Tama.h"
 
-#include <cmath>
+#include "PlanixMath.h"
+
 #include <numbers>
 
 namespace {
@@ -87,7 +88,7 @@ void TEKI6::Fire(int i)
     if (f % (enemyFrame::Vexo() ? 2 : 4) != 0) return;
     const double speed = 1.5 + 2 * enemyFrame::Random() / 500.0;  // the speed is drawn first
     const double theta = 2 * Pi * enemyFrame::Random() / 500;
-    shotVelocity.Set(std::cos(theta), std::sin(theta));
+    shotVelocity.Set(planix::Cos(theta), planix::Sin(theta));
     shotVelocity *= speed;
     tama.Set(position[i], shotVelocity, 0, 0, color[i]);
 }

@@ -5,7 +5,8 @@
 #include "app/Texture.h"
 #include "player/JikiTama.h"
 
-#include <cmath>
+#include "PlanixMath.h"
+
 #include <cstdlib>
 
 namespace {
@@ -42,8 +43,8 @@ void JIKITAMAHIT::Set(PLANIX p)
     }
     const int r = Rand();
     angle = (r % 500) * 2 * kPi / 500;
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
+    const double c = planix::Cos(angle);
+    const double s = planix::Sin(angle);
     position[slot].Set(p.x + 20 * c, p.y + 10 + 20 * s);
     velocity[slot].Set(2 * c, 2 * s);
     age[slot] = 0;

@@ -5,7 +5,7 @@
 #include "player/Jiki.h"
 #include "projectiles/Graze.h"
 
-#include <cmath>
+#include "PlanixMath.h"
 
 LASER::LASER() : centerX(20), centerY(10) { Initialize(); }
 
@@ -36,8 +36,8 @@ void LASER::Action()
 
         // Points every 10 pixels from one end of the segment to the other:
         // (d, 0) turned by the heading, with one sine and cosine per segment.
-        const double c = std::cos(heading);
-        const double s = std::sin(heading);
+        const double c = planix::Cos(heading);
+        const double s = planix::Sin(heading);
         hit = false;
         grazed = false;
         for (int k = 0; k < CheckPointCount; k++) {

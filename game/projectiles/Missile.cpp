@@ -10,7 +10,7 @@
 #include "projectiles/Tama.h"
 #include "session/Explosion.h"
 
-#include <cmath>
+#include "PlanixMath.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -69,7 +69,7 @@ void MISSILE::Action()
                 const int r2 = Rand();
                 const double a = (r1 % 500) * 2 * kPi / 500;
                 const double s = (r2 % 500) / 500.0 + 2;
-                tama.Set(position[i], PLANIX(s * cos(a), s * sin(a)), 0, 1, 1);
+                tama.Set(position[i], PLANIX(s * planix::Cos(a), s * planix::Sin(a)), 0, 1, 1);
             }
         }
 

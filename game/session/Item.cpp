@@ -6,7 +6,8 @@
 #include "app/Texture.h"
 #include "player/Jiki.h"
 
-#include <cmath>
+#include "PlanixMath.h"
+
 #include <numbers>
 #include <cstdlib>
 
@@ -30,7 +31,7 @@ void ITEM::Set(PLANIX at)
         // Downward, up to 45 degrees to either side.
         const int r = Rand();
         const double a = (r % 500) * std::numbers::pi / 1000 - std::numbers::pi / 4;
-        velocity[i].Set(sin(a) * Speed, cos(a) * Speed);
+        velocity[i].Set(planix::Sin(a) * Speed, planix::Cos(a) * Speed);
         return;
     }
 }

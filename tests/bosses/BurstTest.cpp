@@ -4,6 +4,7 @@
 // plain spawn gives them.
 #include "bosses/Burst.h"
 #include "projectiles/Tama.h"
+#include "PlanixMath.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ TEST(Burst, EveryHeadingIsBitForBitThePlainFormulas)
     for (int d = 0; d < burst::Directions; d++) {
         const double angle = 2 * Pi * d / 1000.0;
         for (int s = 0; s < burst::Speeds; s++) {
-            const PLANIX v = PLANIX(std::cos(angle), std::sin(angle)) * (1 + 3 * s / 500.0);
+            const PLANIX v = PLANIX(planix::Cos(angle), planix::Sin(angle)) * (1 + 3 * s / 500.0);
             const burst::Heading h = burst::At(d, s);
             if (Same(h.velocity.x, v.x) && Same(h.velocity.y, v.y) && Same(h.angle, v.GetAngle())) continue;
             if (wrong++ < 5) ADD_FAILURE() << "direction " << d << ", speed " << s;
