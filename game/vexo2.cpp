@@ -47,8 +47,8 @@ int main(int argc, char** argv)
     const int code = WinMain();
     const ReplayOutcome& watched = ReplayResult();
     if (code == 0 && watched.departed) {
-        fprintf(stderr, "vexo2: the replay departs from the recorded game at frame %u; watching stopped there\n",
-                watched.frame);
+        fprintf(stderr, "vexo2: the replay departs from the recorded game at frame %u (%s); watching stopped there\n",
+                watched.frame, ReplayDeparture(watched).c_str());
         return 1;
     }
     return code;

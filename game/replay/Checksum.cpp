@@ -86,31 +86,30 @@ struct Hash {
     }
 };
 
-uint64_t Checksum(bool withHighScore)
+// The pools of each part, in one order for both checksums.
+void ShipPart(Hash& h)
 {
-    Hash h;
-    h.wide = !withHighScore;
-    h.Int(data.scene);
-    h.Int(data.sceneFrame);
-    h.Int(data.stage);
-    h.Int(data.score);
-    if (withHighScore) h.Int(data.highScore);
-    h.Int(data.gameOver);
-    h.Int(data.missionComplete);
-    h.Point(jiki.position);
-    h.Int(jiki.lives);
-    h.Int(jiki.bombs);
-    h.Int(jiki.power);
-    h.Int(jiki.invincible);
     h.Slots(jikiTama);
+}
+
+void ItemPart(Hash& h)
+{
     h.Slots(jikiTamaHit);
     h.Slots(explosion);
     h.Slots(item);
+}
+
+void FirePart(Hash& h)
+{
     h.Slots(tama);
     h.Slots(missile);
     h.Slots(laser);
     h.Slots(guided);
     h.Slots(blackHole);
+}
+
+void EnemyPart(Hash& h)
+{
     h.Slots(teki1);
     h.Slots(teki2);
     h.Slots(teki3);
@@ -131,15 +130,65 @@ uint64_t Checksum(bool withHighScore)
         h.Int(boss4.optionActive[k]);
         h.Int(boss4.optionHp[k]);
     }
-    if (!withHighScore) {
-        for (int32_t word : randomState.table) h.Word(static_cast<uint32_t>(word));
-        h.Word(static_cast<uint64_t>(randomState.front));  // rear is three behind it
-    }
-    return h.h;
 }
 
 }  // namespace
 
-uint64_t WorldChecksum() { return Checksum(true); }
+uint64_t WorldChecksum()
+{
+    Hash h;
+    h.Int(data.scene);
+    h.Int(data.sceneFrame);
+    h.Int(data.stage);
+    h.Int(data.score);
+    h.Int(data.highScore);
+    h.Int(data.gameOver);
+    h.Int(data.missionComplete);
+    h.Point(jiki.position);
+    h.Int(jiki.lives);
+    h.Int(jiki.bombs);
+    h.Int(jiki.power);
+    h.Int(jiki.invincible);
+    ShipPart(h);
+    ItemPart(h);
+    FirePart(h);
+    EnemyPart(h);
+    return h.h;
+}
 
-uint64_t ReplayChecksum() { return Checksum(false); }
+replayFile::Check ReplayCheckpoint()
+{
+    Hash part[replayFile::PartCount];
+    for (Hash& h : part) h.wide = true;
+    // ship and its shots
+    part[0].Point(jiki.position);
+    part[0].Int(jiki.power);
+    part[0].Int(jiki.invincible);
+    part[0].Slots(jikiTama);
+    EnemyPart(part[1]);
+    FirePart(part[2]);
+    ItemPart(part[3]);
+    // the session's counts: only whether the game still runs, since the
+    // scene after it is the watcher's record's business
+    Hash& score = part[4];
+    score.Int(data.scene == 2);
+    score.Int(data.sceneFrame);
+    score.Int(data.stage);
+    score.Int(data.score);
+    score.Int(data.gameOver);
+    score.Int(data.missionComplete);
+    score.Int(jiki.lives);
+    score.Int(jiki.bombs);
+    for (int32_t word : randomState.table) score.Word(static_cast<uint32_t>(word));
+    score.Word(static_cast<uint64_t>(randomState.front));  // rear is three behind it
+
+    replayFile::Check c {};
+    Hash whole;
+    whole.wide = true;
+    for (int i = 0; i < replayFile::PartCount; i++) {
+        whole.Word(part[i].h);
+        c.parts[i] = static_cast<uint32_t>(part[i].h ^ part[i].h >> 32);
+    }
+    c.sum = whole.h;
+    return c;
+}

@@ -56,8 +56,9 @@ struct Recording {
     unsigned char odd[OddCapacity];
     size_t oddBytes;
     uint32_t oddCount, lastOddFrame;
-    uint64_t checks[CheckCapacity];
+    Check checks[CheckCapacity];
     uint32_t checkCount;
+    Check last;  // the checkpoint of the frame recorded last
     unsigned char file[FileCapacity];
     size_t fileSize;
 };
@@ -130,7 +131,7 @@ void Record()
     rec.runHeld = held;
     rec.runFrames++;
     rec.header.frames = frame + 1;
-    if (rec.header.frames % CheckEvery == 0) rec.checks[rec.checkCount++] = ReplayChecksum();
+    if (rec.header.frames % CheckEvery == 0) rec.checks[rec.checkCount++] = rec.last = ReplayCheckpoint();
 }
 
 // The game is over: its file is put together now, and written between frames.
@@ -141,7 +142,9 @@ void Finish()
     if (!CloseRun()) return Abandon();
     rec.header.score = data.score;
     rec.header.stage = static_cast<uint8_t>(data.stage >= 1 && data.stage <= 4 ? data.stage : 1);
-    const Body body {rec.runs, rec.runBytes, rec.runCount, rec.odd, rec.oddBytes, rec.oddCount, rec.checks, rec.checkCount};
+    // The game's own last frame is checked too, whatever its length.
+    const Check end = rec.header.frames % CheckEvery == 0 ? rec.last : ReplayCheckpoint();
+    const Body body {rec.runs, rec.runBytes, rec.runCount, rec.odd, rec.oddBytes, rec.oddCount, rec.checks, rec.checkCount, end};
     rec.fileSize = Encode(rec.header, body, rec.file, sizeof rec.file);
     rec.pending = rec.fileSize > 0;
 }
@@ -310,12 +313,15 @@ void ReplayFrameEnds(bool gameFrame)
         const uint32_t frame = ++outcome.frame;
         outcome.score = data.score;
         outcome.stage = data.stage;
-        if (frame % CheckEvery == 0 && frame / CheckEvery <= r.checks.size()) {
-            const uint64_t want = r.checks[frame / CheckEvery - 1];
-            const uint64_t got = ReplayChecksum();
-            if (want != got) {
+        const Check* want[2] = {};
+        if (frame % CheckEvery == 0 && frame / CheckEvery <= r.checks.size()) want[0] = &r.checks[frame / CheckEvery - 1];
+        if (frame == r.header.frames) want[1] = &r.end;
+        if (want[0] || want[1]) {
+            const Check got = ReplayCheckpoint();
+            for (const Check* w : want) {
+                if (!w || *w == got) continue;
                 outcome.departed = true;
-                outcome.expected = want;
+                outcome.expected = *w;
                 outcome.found = got;
                 SendCloseMessage();
                 return;
@@ -377,5 +383,27 @@ void ReplayClose()
 }
 
 const ReplayOutcome& ReplayResult() { return outcome; }
+
+std::string ReplayDeparture(const ReplayOutcome& o)
+{
+    // "enemies differ", "enemy fire differs"
+    constexpr bool Plural[PartCount] = {false, true, false, true, false};
+    std::string lists[2];
+    int counts[2] = {}, last[2] = {};
+    for (int i = 0; i < PartCount; i++) {
+        const int same = o.expected.parts[i] == o.found.parts[i];
+        if (counts[same]++) lists[same] += ", ";
+        lists[same] += PartNames[i];
+        last[same] = i;
+    }
+    const auto verb = [&](int same, const char* one, const char* many) {
+        return counts[same] == 1 && !Plural[last[same]] ? one : many;
+    };
+    if (counts[0] == 0) return "the game's state differs";
+    std::string text = lists[0] + verb(0, " differs", " differ");
+    if (counts[1]) text += " (" + lists[1] + verb(1, " agrees)", " agree)");
+    return text;
+}
+
 const char* ReplayBuildId() { return vexo2LogicBuild; }
 const char* ReplayGameVersion() { return VEXO2_VERSION; }

@@ -42,12 +42,14 @@ struct ReplayOutcome {
     bool finished;     // every recorded frame ran and agreed
     bool departed;     // a checkpoint (or the game's end) did not agree
     uint32_t frame;    // frames run
-    uint64_t expected, found;
+    replayFile::Check expected, found;  // the checkpoint that did not agree
     bool endedEarly;   // the game left its scene before its recorded end
     int64_t score;
     int stage;
 };
 const ReplayOutcome& ReplayResult();
+// What departed, e.g. "enemy fire differs (ship, enemies, items, score agree)".
+std::string ReplayDeparture(const ReplayOutcome& outcome);
 
 // The identifier of this build's game logic, and the game's version.
 const char* ReplayBuildId();

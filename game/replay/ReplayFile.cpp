@@ -33,6 +33,11 @@ struct Writer {
     {
         for (int i = 0; i < n; i++) out[at++] = static_cast<unsigned char>(v >> (8 * i));
     }
+    void Check(const replayFile::Check& c)
+    {
+        U(c.sum, 8);
+        for (uint32_t part : c.parts) U(part, 4);
+    }
 };
 
 struct Reader {
@@ -59,6 +64,13 @@ struct Reader {
         }
         std::memcpy(dst, p + at, n);
         at += n;
+    }
+    replayFile::Check Check()
+    {
+        replayFile::Check c {};
+        c.sum = U(8);
+        for (uint32_t& part : c.parts) part = static_cast<uint32_t>(U(4));
+        return c;
     }
 };
 
@@ -105,7 +117,7 @@ bool PutVarint(unsigned char* out, size_t cap, size_t& at, uint32_t v)
 
 size_t EncodedSize(const Body& body)
 {
-    return HeaderSize + 8 + body.runBytes + 8 + body.oddBytes + 4 + 8 * size_t {body.checkCount} + 8;
+    return HeaderSize + 8 + body.runBytes + 8 + body.oddBytes + 4 + CheckSize * (size_t {body.checkCount} + 1) + 8;
 }
 
 size_t Encode(const Header& header, const Body& body, unsigned char* out, size_t cap)
@@ -135,7 +147,8 @@ size_t Encode(const Header& header, const Body& body, unsigned char* out, size_t
     w.U(body.oddBytes, 4);
     w.Bytes(body.odd, body.oddBytes);
     w.U(body.checkCount, 4);
-    for (uint32_t i = 0; i < body.checkCount; i++) w.U(body.checks[i], 8);
+    for (uint32_t i = 0; i < body.checkCount; i++) w.Check(body.checks[i]);
+    w.Check(body.end);
     w.U(Fnv(out, w.at), 8);
     return w.at;
 }
@@ -157,7 +170,7 @@ std::vector<unsigned char> Encode(const Replay& replay)
     }
     const Body body {runs.data(), runBytes, static_cast<uint32_t>(replay.runs.size()), odd.data(), oddBytes,
                      static_cast<uint32_t>(replay.odd.size()), replay.checks.data(),
-                     static_cast<uint32_t>(replay.checks.size())};
+                     static_cast<uint32_t>(replay.checks.size()), replay.end};
     std::vector<unsigned char> out(EncodedSize(body));
     out.resize(Encode(replay.header, body, out.data(), out.size()));
     return out;
@@ -175,6 +188,12 @@ bool Decode(const unsigned char* bytes, size_t size, Replay& out, std::string& e
 
     Reader r {bytes, end, sizeof Magic};
     const uint64_t format = r.U(2);
+    if (format < Format) {
+        // Its checkpoints were taken another way and cannot be checked now.
+        error = "replay format " + std::to_string(format) + " is from an older VEXO2; this game reads format " +
+                std::to_string(Format) + " only";
+        return false;
+    }
     if (format != Format) {
         error = "replay format " + std::to_string(format) + " is not one this game reads (it reads " +
                 std::to_string(Format) + ")";
@@ -261,9 +280,10 @@ bool Decode(const unsigned char* bytes, size_t size, Replay& out, std::string& e
     const uint32_t checkCount = static_cast<uint32_t>(r.U(4));
     if (!r.ok) return Fail(error, "truncated replay (checkpoints)");
     if (checkCount != h.frames / CheckEvery) return Fail(error, "malformed replay (wrong count of checkpoints)");
-    if (!r.Has(8 * size_t {checkCount})) return Fail(error, "truncated replay (checkpoints)");
+    if (!r.Has(CheckSize * (size_t {checkCount} + 1))) return Fail(error, "truncated replay (checkpoints)");
     out.checks.resize(checkCount);
-    for (uint64_t& c : out.checks) c = r.U(8);
+    for (Check& c : out.checks) c = r.Check();
+    out.end = r.Check();
     if (r.at != end) return Fail(error, "malformed replay (bytes after the checkpoints)");
     return true;
 }

@@ -1,6 +1,6 @@
 // A replay file: the settings a game started with, the random state at its
-// first frame, every frame's input lines as runs, a checksum every 300
-// frames, and the result. Little-endian, with a checksum of its own at the
+// first frame, every frame's input lines as runs, a checkpoint every 300
+// frames and one on the game's last frame, and the result. Little-endian, with a checksum of its own at the
 // end, so a damaged file is refused before it can play a different game.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 namespace replayFile {
 
-inline constexpr uint16_t Format = 1;
+inline constexpr uint16_t Format = 2;
 inline constexpr int CheckEvery = 300;  // frames between checkpoints
 inline constexpr int LineBits = 19;     // the input lines, DIRECTINPUT's order
 inline constexpr uint32_t LineMask = (1u << LineBits) - 1;
@@ -21,6 +21,17 @@ inline constexpr uint32_t LineMask = (1u << LineBits) - 1;
 inline constexpr uint32_t MaxFrames = 4000000;
 inline constexpr size_t HeaderSize = 8 + 2 + 16 + 32 + 8 + 4 + sizeof(RandomState) + 4 + 8 + 2;
 inline constexpr const char* Extension = ".vexo2replay";
+
+// A checkpoint: the whole game's checksum, and a small one of each of its
+// parts, so a departure can say where the game went another way.
+inline constexpr int PartCount = 5;
+inline constexpr const char* PartNames[PartCount] = {"ship", "enemies", "enemy fire", "items", "score"};
+struct Check {
+    uint64_t sum;
+    uint32_t parts[PartCount];
+    bool operator==(const Check&) const = default;
+};
+inline constexpr size_t CheckSize = 8 + 4 * PartCount;
 
 struct Header {
     char version[16];  // the game's version, NUL-terminated
@@ -55,7 +66,8 @@ struct Replay {
     Header header {};
     std::vector<Run> runs;
     std::vector<Odd> odd;
-    std::vector<uint64_t> checks;  // after frames 300, 600, ...
+    std::vector<Check> checks;  // after frames 300, 600, ...
+    Check end {};               // after the last frame
 };
 
 // The recorder's side: everything but the header is appended as the game
@@ -67,8 +79,9 @@ struct Body {
     const unsigned char* odd;
     size_t oddBytes;
     uint32_t oddCount;
-    const uint64_t* checks;
+    const Check* checks;
     uint32_t checkCount;
+    Check end;
 };
 
 // Appends an unsigned number in 7-bit groups at out[at]; false when it

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,9 @@ protected:
     // pause: on the 500th game frame the game is paused, the bomb is pressed
     // while it stands, and play resumes with it held: the recording must
     // keep that the game saw no fresh press then.
-    Recorded Play(int ship, int difficulty, int continues = 0, int practiceStage = 0, bool pause = false)
+    // escapeAt: the player ends the game with Escape on that game frame.
+    Recorded Play(int ship, int difficulty, int continues = 0, int practiceStage = 0, bool pause = false,
+                  long escapeAt = 0)
     {
         WriteFile("Config.ini", std::string("00") + (continues ? '1' : '0') + (difficulty ? '1' : '0'));  // silent
         ResetWorld();
@@ -66,7 +69,9 @@ protected:
                 r.frames++;
                 pause = false;
             }
-            Frame(pilot.Next());
+            PlatInput input = pilot.Next();
+            if (escapeAt && r.frames == escapeAt) input.keys[PK_Escape] = true;
+            Frame(input);
             ReplayFlush();
             if (data.scene == 2) {
                 started = true;
@@ -91,7 +96,7 @@ protected:
     }
 
     // Decodes, changes, and writes back a copy of a replay.
-    std::string Rewrite(const Recorded& rec, const char* name, void (*change)(replayFile::Replay&))
+    std::string Rewrite(const Recorded& rec, const char* name, const std::function<void(replayFile::Replay&)>& change)
     {
         const std::string bytes = ReadFile(rec.file.c_str());
         replayFile::Replay r;
@@ -168,7 +173,12 @@ TEST_F(RecordedGame, DeparturesOtherBuildsAndBadFilesAreToldApart)
     });
     SimResult r = Verify(changed);
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(verifyOut.rfind("replay departs at frame 1200: checkpoint expected ", 0), 0u) << verifyOut;
+    // The bomb is spent: the score part (lives, bombs) says so, and the
+    // parts that still agree are named too.
+    EXPECT_EQ(verifyOut.rfind("replay departs at frame 1200: ", 0), 0u) << verifyOut;
+    EXPECT_NE(verifyOut.find("score"), std::string::npos) << verifyOut;
+    EXPECT_NE(verifyOut.find(" differ"), std::string::npos) << verifyOut;
+    EXPECT_NE(verifyOut.find(" agree"), std::string::npos) << verifyOut;
 
     const std::string other = Rewrite(rec, "other.vexo2replay", [](replayFile::Replay& replay) {
         std::strcpy(replay.header.build, "feedfacefeedfacefeedface");
@@ -199,6 +209,50 @@ TEST_F(RecordedGame, DeparturesOtherBuildsAndBadFilesAreToldApart)
         r = Verify(b.file);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(b.says), std::string::npos) << r.err;
+    }
+}
+
+// The game's own last frame is checked, whatever its length, and only the
+// game: which scene follows it (the name board or the title, as the
+// watcher's record decides) is not part of any checkpoint.
+TEST_F(RecordedGame, TheLastFrameIsCheckedAndTheWatchersRecordsDoNotCount)
+{
+    for (const long length : {1200L, 1350L}) {
+        SCOPED_TRACE("a game of " + std::to_string(length) + " frames");
+        const Recorded rec = Play(2, 0, 0, 0, false, length);
+        ASSERT_EQ(rec.frames, length);
+        ASSERT_GT(rec.score, 0);
+        for (const char* record : {"0", "99999999"}) {
+            SCOPED_TRACE(std::string("HighScore.dat ") + record);
+            WriteFile("HighScore.dat", record);
+            const SimResult r = Verify(rec.file);
+            EXPECT_EQ(r.exitCode, 0) << r.err << verifyOut;
+            EXPECT_EQ(verifyOut.rfind("replay agrees: " + std::to_string(length) + " frames", 0), 0u) << verifyOut;
+        }
+        // Left alone held for the last 30 frames, no fire (Escape still
+        // ends it): past the last periodic checkpoint of the longer game,
+        // still caught on its last frame.
+        const std::string changed = Rewrite(rec, "end.vexo2replay", [&](replayFile::Replay& replay) {
+            std::vector<replayFile::Run> runs;
+            uint32_t at = 0;
+            const uint32_t from = static_cast<uint32_t>(length - 30), left = 1u << in::Left, escape = 1u << in::Escape;
+            for (const replayFile::Run& run : replay.runs) {
+                if (at + run.frames > from) {
+                    if (at < from) runs.push_back({from - at, run.held});
+                } else {
+                    runs.push_back(run);
+                }
+                at += run.frames;
+            }
+            runs.push_back({29, left});
+            runs.push_back({1, left | escape});
+            replay.runs = runs;
+        });
+        const SimResult r = Verify(changed);
+        EXPECT_EQ(r.exitCode, 1) << r.err << verifyOut;
+        EXPECT_EQ(verifyOut.rfind("replay departs at frame " + std::to_string(length) + ": ship", 0), 0u) << verifyOut;
+        const std::string cleanup = "rm -rf '" + dir + "/replays'";
+        ASSERT_EQ(system(cleanup.c_str()), 0);
     }
 }
 

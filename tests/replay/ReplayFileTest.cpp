@@ -34,7 +34,8 @@ Replay Fixture()
     h.stage = 2;
     r.runs = {{100, 0}, {50, Z | Left}, {550, Z}};
     r.odd = {{0, C}, {420, Z}};
-    r.checks = {0x1111222233334444ULL, 0x5555666677778888ULL};
+    r.checks = {{0x1111222233334444ULL, {1, 2, 3, 4, 5}}, {0x5555666677778888ULL, {6, 7, 8, 9, 0xfedcba98}}};
+    r.end = {0x99990000aaaabbbbULL, {11, 12, 13, 14, 15}};
     return r;
 }
 
@@ -81,6 +82,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBack)
     EXPECT_EQ(back.odd[1].frame, 420u);
     EXPECT_EQ(back.odd[1].changed, Z);
     EXPECT_EQ(back.checks, r.checks);
+    EXPECT_EQ(back.end, r.end);
 }
 
 TEST(ReplayFile, DamagedFilesAreRefusedWithAReason)
@@ -97,7 +99,8 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason)
         {"wrong magic", [](Bytes& b) { b[0] = 'W'; }, true, "magic"},
         {"a byte flipped", [](Bytes& b) { b[RunsAt] ^= 0x40; }, false, "checksum"},
         {"last byte cut", [](Bytes& b) { b.pop_back(); }, false, "checksum"},
-        {"a later format", [](Bytes& b) { b[FormatAt] = 2; }, true, "format 2"},
+        {"a later format", [](Bytes& b) { b[FormatAt] = 3; }, true, "format 3"},
+        {"an older format, checked another way", [](Bytes& b) { b[FormatAt] = 1; }, true, "older VEXO2"},
         {"ship out of range", [](Bytes& b) { b[ShipAt] = 7; }, true, "out of range"},
         {"random state out of its table", [](Bytes& b) { PutU32(b, FrontAt, 40); }, true, "random state"},
         {"no frames", [](Bytes& b) { PutU32(b, FramesAt, 0); }, true, "frame count"},
@@ -119,7 +122,10 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason)
         {"a run count beyond the frames", [](Bytes& b) { PutU32(b, RunCountAt, 100000); }, true, "count of input runs"},
         {"a run section longer than the file", [](Bytes& b) { PutU32(b, RunCountAt + 4, 0x7fffffff); }, true,
          "truncated"},
-        {"wrong count of checkpoints", [](Bytes& b) { PutU32(b, b.size() - 8 - 16 - 4, 3); }, true, "checkpoints"},
+        {"wrong count of checkpoints", [](Bytes& b) { PutU32(b, b.size() - 8 - 3 * CheckSize - 4, 3); }, true,
+         "checkpoints"},
+        {"the last frame's checkpoint cut short", [](Bytes& b) { b.erase(b.end() - 12, b.end() - 8); }, true,
+         "truncated replay (checkpoints)"},
         {"bytes after the end", [](Bytes& b) { b.insert(b.end() - 8, 0); }, true, "after the checkpoints"},
     };
     for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 #include "enemies/Teki7.h"
 #include "player/Jiki.h"
 #include "screens/JikiSelect.h"
+#include "session/GameOver.h"
 
 namespace {
 
@@ -92,7 +93,13 @@ PlatInput Autopilot::Next()
         if (data.gameOver) {  // the continue offer: Yes is highlighted
             if (fair_ && !offered_) continuesLeft_--;
             offered_ = true;
-            in.keys[PK_Z] = tap && (!fair_ || continuesLeft_ >= 0);
+            const bool take = !fair_ || continuesLeft_ >= 0;
+            // A turn pressed as the last life went may have moved the
+            // highlight to No: bring it back before answering.
+            if (take && !gameOver.yesSelected)
+                in.keys[PK_Right] = tap;
+            else
+                in.keys[PK_Z] = tap && take;
             break;
         }
         offered_ = false;

@@ -2,6 +2,7 @@
 
 #include "replay/Checksum.h"
 #include "replay/Replay.h"
+#include "Autopilot.h"
 #include "InputScript.h"
 #include "Main.h"
 #include "Trace.h"
@@ -45,6 +46,9 @@ struct Run {
     long frame = 0;           // frames run so far
     int64_t readsSeen = -1;   // input reads at the last pass
     bool failed = false;
+    Autopilot pilot {0};
+    bool piloting = false;
+    bool played = false;      // the pilot's game has begun
 };
 Run run;
 
@@ -114,6 +118,13 @@ bool OnPass()
     run.readsSeen = reads;
     const long next = run.frame + 1;
     if (run.options->frames >= 0 && run.frame >= run.options->frames) return true;
+    if (run.piloting) {
+        // One whole game: done when the title is back after it.
+        run.played = run.played || data.scene == 2;
+        if (run.played && data.scene == 0) return true;
+        HeadlessSetInput(run.pilot.Next());
+        return false;
+    }
     if (run.script.CloseAt(static_cast<int>(next))) return true;
     HeadlessSetInput(run.script.InputAt(static_cast<int>(next)));
     return false;
@@ -125,8 +136,7 @@ int ReportReplay(const replayFile::Replay& replay)
     const ReplayOutcome& o = ReplayResult();
     const replayFile::Header& h = replay.header;
     if (o.departed) {
-        printf("replay departs at frame %u: checkpoint expected %016llx, found %016llx\n", o.frame,
-               static_cast<unsigned long long>(o.expected), static_cast<unsigned long long>(o.found));
+        printf("replay departs at frame %u: %s\n", o.frame, ReplayDeparture(o).c_str());
         return 1;
     }
     if (o.endedEarly || !o.finished) {
@@ -199,6 +209,18 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& out, std::string& error)
                 return false;
             }
             out.practiceStage = static_cast<int>(n);
+        } else if (a == "--pilot") {
+            const char* v = value("--pilot");
+            if (!v) return false;
+            const char* colon = strchr(v, ':');
+            long continues = 0;
+            if (!ParseNumber(std::string(v, colon ? colon : v + strlen(v)).c_str(), 1, 4, n) ||
+                (colon && !ParseNumber(colon + 1, 0, 100000, continues))) {
+                error = "--pilot takes a ship from 1 to 4, and :CONTINUES if it may take continue offers";
+                return false;
+            }
+            out.pilotShip = static_cast<int>(n);
+            out.pilotContinues = static_cast<int>(continues);
         } else if (a == "--draws") {
             out.draws = true;
         } else if (a == "--shot") {
@@ -215,8 +237,12 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& out, std::string& error)
             return false;
         }
     }
-    if (!out.replay.empty() && (!out.input.empty() || out.practiceStage)) {
-        error = "--replay plays a recorded game: no --input or --practice with it";
+    if (!out.replay.empty() && (!out.input.empty() || out.practiceStage || out.pilotShip)) {
+        error = "--replay plays a recorded game: no --input, --practice or --pilot with it";
+        return false;
+    }
+    if (out.pilotShip && !out.input.empty()) {
+        error = "--pilot plays by itself: no --input with it";
         return false;
     }
     return true;
@@ -231,6 +257,10 @@ int RunSim(const SimOptions& options)
     }
     run = Run {};
     run.options = &options;
+    if (options.pilotShip) {
+        run.pilot = Autopilot::Fair(options.pilotShip - 1, options.pilotContinues);
+        run.piloting = true;
+    }
     SimOptions resolved = options;
 
     replayFile::Replay replay;

@@ -21,6 +21,8 @@ struct SimOptions {
     std::string replay;     // verify this replay instead of running a script
     bool force = false;     // verify even a replay of another game logic
     int practiceStage = 0;  // 1..4: open on ship selection, practise that stage
+    int pilotShip = 0;      // 1..4: the fair autopilot plays one whole game with that ship
+    int pilotContinues = 0; // ... taking up to this many continue offers
 };
 
 // Parses argv; false with a message on a bad command line.
