@@ -5,15 +5,21 @@
 // explosion, the panels), then the same under the full-screen black overlay.
 // Each way of painting the backend has is measured, and beside them a bare
 // SDL2 program drawing the same sprites from one atlas with SDL's renderer
-// at screen size, as a plain SDL2 game would.
+// at screen size, as a plain SDL2 game would, and the floor: one plain copy
+// of a screen-sized frame in memory, less than any frame can cost.
 //
 //   bench-sdl-PeakFrame [--frames N] [--rounds N] [--screens WxH,...] [--threads N]
-//                       [--only field,sprites,bomb,overlay,panels]
+//                       [--only field,sprites,bomb,overlay,panels] [--configs KEY,...]
+//                       [--beside PATH]
 //
 // Every configuration runs in a process of its own, one after the other;
 // with --rounds they alternate that many times, and the summary gives each
-// figure's median and best over the rounds. Run from anywhere; it plays in
-// a scratch directory holding the build's generated Bitmap/ and Sound/.
+// figure's median and spread over the rounds. --configs runs only the named
+// ones (auto, gl-picture, gl, sw-picture, sw, bare-gl, bare-sw). --beside
+// names another build's bench-sdl-PeakFrame (the previous build, say), run
+// once a round for its every-layer figures of the game as it chooses. Run
+// from anywhere; it plays in a scratch directory holding the build's
+// generated Bitmap/ and Sound/.
 #include "Main.h"
 #include "World.h"
 #include "app/Data.h"
@@ -262,19 +268,20 @@ int RunBare(FILE* out, int frames, bool software)
 // ---- the configurations ------------------------------------------------
 
 struct Config {
+    const char* key;
     const char* name;
     bool bare;
     bool software;  // SDL's software renderer
     SdlPainting painting;
 };
 constexpr Config configs[] = {
-    {"game (as it chooses)", false, false, SdlPainting::Auto},
-    {"game, GL showing the processor's picture", false, false, SdlPainting::CpuThroughRenderer},
-    {"game, SDL's GL renderer painting", false, false, SdlPainting::Renderer},
-    {"game, software renderer presenting", false, true, SdlPainting::Auto},
-    {"game, SDL's software renderer painting", false, true, SdlPainting::Renderer},
-    {"bare SDL2 reference, GL", true, false, SdlPainting::Auto},
-    {"bare SDL2 reference, software", true, true, SdlPainting::Auto},
+    {"auto", "game (as it chooses)", false, false, SdlPainting::Auto},
+    {"gl-picture", "game, GL showing the processor's picture", false, false, SdlPainting::CpuThroughRenderer},
+    {"gl", "game, SDL's GL renderer painting", false, false, SdlPainting::Renderer},
+    {"sw-picture", "game, software renderer presenting", false, true, SdlPainting::Auto},
+    {"sw", "game, SDL's software renderer painting", false, true, SdlPainting::Renderer},
+    {"bare-gl", "bare SDL2 reference, GL", true, false, SdlPainting::Auto},
+    {"bare-sw", "bare SDL2 reference, software", true, true, SdlPainting::Auto},
 };
 constexpr int Configs = sizeof configs / sizeof configs[0];
 
@@ -316,21 +323,77 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The floor: one plain copy of a w x h frame of 32-bit pixels from one
+// buffer to another, the median of many, in ms. The buffers go round a ring
+// far larger than the processor's caches, as a real frame's memory does.
+double CopyFloor(int w, int h)
+{
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const size_t count = std::max<size_t>(3, (size_t{96} << 20) / (n * sizeof(uint32_t)));
+    std::vector<std::vector<uint32_t>> ring(count, std::vector<uint32_t>(n, 0xFF102030u));
+    std::vector<double> ms;
+    for (size_t i = 0; i < 3 * count + 10; i++) {
+        const std::vector<uint32_t>& from = ring[i % count];
+        std::vector<uint32_t>& to = ring[(i + 1) % count];
+        const double t = NowMs();
+        memcpy(to.data(), from.data(), n * sizeof(uint32_t));
+        ms.push_back(NowMs() - t);
+    }
+    return Median(std::vector<double>(ms.begin() + static_cast<long>(count), ms.end()));
+}
+
+// Another build's bench, once, for the every-layer figures of its game as
+// it chooses: the line "  game (as it chooses)  p50 A  p95 B  max C".
+bool RunBeside(const std::string& bench, const std::string& screen, int frames, Figures& f)
+{
+    const std::string command = "'" + bench + "' --rounds 1 --frames " + std::to_string(frames) + " --screens " + screen +
+                                " --only field,sprites,bomb,panels 2>/dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return false;
+    char buf[512];
+    bool found = false;
+    while (fgets(buf, sizeof buf, p))
+        if (!found && sscanf(buf, "  game (as it chooses) p50 %lf p95 %lf max %lf", &f.p50, &f.p95, &f.max) == 3) found = true;
+    return pclose(p) == 0 && found;
+}
+
+// "median (lowest-highest)" over rounds.
+std::string Spread(std::vector<double> v)
+{
+    if (v.empty()) return "-";
+    std::sort(v.begin(), v.end());
+    char buf[96];
+    if (v.size() == 1)
+        snprintf(buf, sizeof buf, "%6.2f", v[0]);
+    else
+        snprintf(buf, sizeof buf, "%6.2f (%.2f-%.2f)", v[v.size() / 2], v.front(), v.back());
+    return buf;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     int frames = 300, rounds = 1;
     std::vector<std::string> screens = {"800x600", "1024x768", "1920x1080"};
+    std::vector<bool> run(Configs, true);
+    std::string beside;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(10, atoi(argv[++i]));
         else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, atoi(argv[++i]));
         else if (!strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else if (!strcmp(argv[i], "--threads") && i + 1 < argc) threads = std::max(0, atoi(argv[++i]));
-        else if (!strcmp(argv[i], "--screens") && i + 1 < argc) {
+        else if (!strcmp(argv[i], "--beside") && i + 1 < argc) beside = argv[++i];
+        else if (!strcmp(argv[i], "--configs") && i + 1 < argc) {
+            const std::string keys = argv[++i];
+            for (int c = 0; c < Configs; c++) run[static_cast<size_t>(c)] = Layer(keys, configs[c].key);
+        } else if (!strcmp(argv[i], "--screens") && i + 1 < argc) {
             screens = ScreenList(argv[++i]);
         } else {
-            fprintf(stderr, "usage: %s [--frames N] [--rounds N] [--screens WxH,...] [--threads N] [--only LAYER,...]\n", argv[0]);
+            fprintf(stderr,
+                    "usage: %s [--frames N] [--rounds N] [--screens WxH,...] [--threads N] [--only LAYER,...] [--configs KEY,...] "
+                    "[--beside PATH]\n",
+                    argv[0]);
             return 2;
         }
     }
@@ -345,6 +408,8 @@ int main(int argc, char** argv)
     printf("peak frame, %d frames per figure, %d round(s), configurations alternating; ms per frame\n", frames, rounds);
     // figures[screen][config][variant] = one Figures per round
     std::map<std::string, std::map<int, std::map<std::string, std::vector<Figures>>>> figures;
+    std::map<std::string, std::vector<double>> floors;
+    std::map<std::string, std::vector<Figures>> previous;
     for (const std::string& screen : screens) {
         std::string display;
         const pid_t xvfb = StartXvfb(screen, display);
@@ -353,8 +418,13 @@ int main(int argc, char** argv)
             return 1;
         }
         printf("\n== %s (own Xvfb %s)\n", screen.c_str(), display.c_str());
-        for (int round = 0; round < rounds; round++)
+        const int w = atoi(screen.c_str()), h = atoi(screen.c_str() + screen.find('x') + 1);
+        for (int round = 0; round < rounds; round++) {
+            floors[screen].push_back(CopyFloor(w, h));
+            Figures old;
+            if (!beside.empty() && RunBeside(beside, screen, frames, old)) previous[screen].push_back(old);
             for (int c = 0; c < Configs; c++) {
+                if (!run[static_cast<size_t>(c)]) continue;
                 for (const std::string& l : RunChild(configs[c], display, frames, round == 0 && c == 0)) {
                     char variant[32];
                     Figures f;
@@ -364,25 +434,45 @@ int main(int argc, char** argv)
                         printf("%-40s %s\n", l[0] == 'I' ? configs[c].name : "", l.c_str() + 2);
                 }
             }
+        }
         kill(xvfb, SIGTERM);
         waitpid(xvfb, nullptr, 0);
         for (const Variant& v : Variants()) {
             printf("%s:\n", v.key == std::string("every") ? "every layer visible (field, 1500 turned sprites, 1280x1280 explosion, panels)"
                             : v.key == std::string("overlay") ? "under the full-screen black overlay (what it hides is not drawn)"
                                                               : ("layers " + only).c_str());
-            for (int c = 0; c < Configs; c++) {
-                const std::vector<Figures>& runs = figures[screen][c][v.key];
-                if (runs.empty()) {
-                    printf("  %-40s did not run\n", configs[c].name);
-                    continue;
-                }
+            auto line = [](const char* name, const std::vector<Figures>& runs) {
                 std::vector<double> p50, p95, mx;
                 for (const Figures& f : runs) p50.push_back(f.p50), p95.push_back(f.p95), mx.push_back(f.max);
-                printf("  %-40s p50 %6.2f  p95 %6.2f  max %6.2f", configs[c].name, Median(p50), Median(p95), Median(mx));
-                if (rounds > 1)
-                    printf("   (best p50 %.2f, p95 %.2f)", *std::min_element(p50.begin(), p50.end()),
-                           *std::min_element(p95.begin(), p95.end()));
-                printf("\n");
+                printf("  %-40s p50 %s  p95 %s  max %s\n", name, Spread(p50).c_str(), Spread(p95).c_str(), Spread(mx).c_str());
+            };
+            for (int c = 0; c < Configs; c++) {
+                if (!run[static_cast<size_t>(c)]) continue;
+                const std::vector<Figures>& runs = figures[screen][c][v.key];
+                if (runs.empty())
+                    printf("  %-40s did not run\n", configs[c].name);
+                else
+                    line(configs[c].name, runs);
+            }
+            if (v.key != std::string("overlay") && !beside.empty()) {
+                if (previous[screen].empty())
+                    printf("  %-40s did not run\n", "previous build, game (as it chooses)");
+                else
+                    line("previous build, game (as it chooses)", previous[screen]);
+            }
+            // The game against the floor, per round: what a frame costs
+            // beyond the least one can.
+            const std::vector<double>& floor = floors[screen];
+            if (v.key != std::string("overlay")) {
+                printf("  %-40s %s ms\n", ("floor: one copy of a " + screen + " frame").c_str(), Spread(floor).c_str());
+                const std::vector<Figures>& game = figures[screen][0][v.key];
+                std::vector<double> ratio, before;
+                for (size_t i = 0; i < std::min(game.size(), floor.size()); i++) ratio.push_back(game[i].p95 / floor[i]);
+                for (size_t i = 0; i < std::min(previous[screen].size(), floor.size()); i++)
+                    before.push_back(previous[screen][i].p95 / floor[i]);
+                if (!ratio.empty()) printf("  game p95 / floor: %sx", Spread(ratio).c_str());
+                if (!before.empty()) printf("   previous build: %sx", Spread(before).c_str());
+                if (!ratio.empty() || !before.empty()) printf("\n");
             }
             // The game against the bare program on the same renderer, per round.
             const std::vector<Figures>& game = figures[screen][0][v.key];
@@ -394,7 +484,7 @@ int main(int argc, char** argv)
                 printf("  game / bare SDL2 reference (GL): p50 %.2fx, p95 %.2fx\n", Median(r50), Median(r95));
         }
     }
-    printf("\ngoals: every layer p95 under 5 ms at 800x600 and under 8 ms at 1920x1080, at most 0.6x the bare reference at 1920x1080\n");
+    printf("\ngoals: every layer p95 at most 2x the floor at 800x600 and at 1920x1080\n");
     if (chdir("/") == 0 && system(("rm -rf '" + std::string(dir) + "'").c_str()) != 0) return 1;
     return 0;
 }
