@@ -33,6 +33,16 @@ bool SetReplay(Options& o, const char* value, std::string& error)
     return true;
 }
 
+bool SetVerify(Options& o, const char* value, std::string& error)
+{
+    if (!*value) {
+        error = "--verify needs a replay file";
+        return false;
+    }
+    o.verify = value;
+    return true;
+}
+
 bool SetForce(Options& o, const char*, std::string&) { return o.force = true, true; }
 
 bool SetPractice(Options& o, const char* value, std::string& error)
@@ -61,7 +71,8 @@ const OptionRow optionRows[] = {
     {"--fullscreen", nullptr, "play full screen (the default)", SetFullscreen},
     {"--data-dir", "DIR", "keep the high scores, settings and log in DIR (made if missing)", SetDataDir},
     {"--replay", "FILE", "watch a recorded game (Tab held: 4x, Escape: stop), then end", SetReplay},
-    {"--force", nullptr, "with --replay: watch a replay of another build of the game", SetForce},
+    {"--verify", "FILE", "check a recorded game headless: 0 agrees, 1 departs, 2 bad, 3 other build", SetVerify},
+    {"--force", nullptr, "with --replay or --verify: take a replay of another build of the game", SetForce},
     {"--practice", "STAGE", "practise stage 1 to 4 at full power, from ship selection", SetPractice},
 };
 const int optionRowCount = sizeof optionRows / sizeof optionRows[0];
@@ -99,6 +110,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
     }
     if (!out.replay.empty() && out.practiceStage) {
         error = "--replay and --practice do not go together";
+        return false;
+    }
+    if (!out.verify.empty() && (!out.replay.empty() || out.practiceStage)) {
+        error = "--verify checks a replay on its own: no --replay or --practice with it";
         return false;
     }
     return true;
@@ -147,9 +162,11 @@ std::string OptionsHelp()
          "\nReplays:\n"
          "  Every game is recorded to replays/ beside the saved files when it ends;\n"
          "  the newest 50 are kept, and the best of each ship and difficulty.\n"
-         "  vexo2 --replay FILE watches one; vexo2-sim --replay FILE checks one\n"
-         "  headless. Watching saves nothing and records nothing. Practice games\n"
-         "  keep no high score or mark, and are recorded as practice.\n";
+         "  vexo2 --replay FILE watches one (full screen, or in a window as\n"
+         "  --windowed says); vexo2 --verify FILE checks one\n"
+         "  headless, as fast as the machine allows. Watching saves, records and\n"
+         "  logs nothing. Practice games keep no high score or mark, and are\n"
+         "  recorded as practice.\n";
     return s;
 }
 

@@ -10,7 +10,8 @@ struct Options {
     bool windowed = false;   // --windowed; --fullscreen (the default) clears it
     std::string dataDir;     // --data-dir: where the saved files go, "" for the usual place
     std::string replay;      // --replay: watch this recorded game, then end
-    bool force = false;      // --force: watch a replay of another game logic too
+    std::string verify;      // --verify: check this recorded game headless, then end
+    bool force = false;      // --force: watch or check a replay of another game logic too
     int practiceStage = 0;   // --practice: 1..4, from ship selection at full power
 };
 

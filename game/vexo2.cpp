@@ -4,12 +4,29 @@
 #include "Main.h"
 #include "Options.h"
 #include "World.h"
+#include "app/Data.h"
 #include "SdlWindow.h"
+#include "Verify.h"
 #include "posix/Paths.h"
 #include "replay/Replay.h"
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <string>
+
+// The check lives in a library of its own, loaded only now: play never
+// carries it, and a copy of the program without it still plays.
+static int Verify(const char* file, bool force)
+{
+    void* library = dlopen(VEXO2_VERIFY_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    void* symbol = library ? dlsym(library, VEXO2_VERIFY_SYMBOL) : nullptr;
+    if (!symbol) {
+        fprintf(stderr, "vexo2: cannot load the replay check (%s)\n", dlerror());
+        return 2;
+    }
+    using Check = decltype(&Vexo2VerifyReplay);
+    return reinterpret_cast<Check>(symbol)(file, force ? 1 : 0);
+}
 
 int main(int argc, char** argv)
 {
@@ -27,6 +44,8 @@ int main(int argc, char** argv)
         fputs(OptionsVersion().c_str(), stdout);
         return 0;
     }
+    // A check needs no display, no data folder and none of the player's files.
+    if (!options.verify.empty()) return Verify(options.verify.c_str(), options.force);
     // Read where the player named it, before moving to the data folder.
     replayFile::Replay replay;
     if (!options.replay.empty()) {
@@ -41,6 +60,8 @@ int main(int argc, char** argv)
         return 1;
     }
     SdlStartWindowed(options.windowed);
+    // Watching writes nothing of ours, the log of the last real run included.
+    DataKeepNoLog(!options.replay.empty());
     ConstructWorld();
     if (!options.replay.empty()) ReplayWatch(replay);
     if (options.practiceStage) ReplayPractice(options.practiceStage);

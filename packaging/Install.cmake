@@ -7,6 +7,9 @@ set(VEXO2_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/vexo2)
 file(RELATIVE_PATH VEXO2_LIB_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/vexo2)
 set_target_properties(planix PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 install(TARGETS planix LIBRARY DESTINATION ${VEXO2_PRIVATE_LIBDIR} NAMELINK_SKIP)
+# The replay check of vexo2 --verify, beside Planix, which it finds there.
+set_target_properties(vexo2verify PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS vexo2verify LIBRARY DESTINATION ${VEXO2_PRIVATE_LIBDIR} NAMELINK_SKIP)
 
 # The program goes to bin/, except in the Debian package, whose games live
 # in /usr/games (cpack sets VEXO2_PROGRAM_DIR; both sit one level below the

@@ -16,8 +16,13 @@
 // Only the copy holding the single-instance lock comes here. The log's own
 // lock is a second guard; without it our lines go nowhere. A link at the
 // log's name is replaced by a file of our own, never written through.
+static bool keepNoLog = false;
+
+void DataKeepNoLog(bool none) { keepNoLog = none; }
+
 static int OpenLog()
 {
+    if (keepNoLog) return -1;
     int error = 0;
     int fd = SafeOpenWrite("AppLog.log", O_CREAT, &error);
     if (fd < 0 && error == ELOOP && unlink("AppLog.log") == 0) fd = SafeOpenWrite("AppLog.log", O_CREAT | O_EXCL, &error);

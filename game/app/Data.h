@@ -53,3 +53,7 @@ public:
 };
 
 extern DATA& data;
+
+// The program's entry, before the world is built: this run opens no log, so
+// the log of the last run stays as it was (a recorded game being watched).
+void DataKeepNoLog(bool none);

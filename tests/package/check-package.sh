@@ -49,6 +49,12 @@ soname=$(LC_ALL=C readelf -d "$root/usr/lib/vexo2/libplanix.so.1" | sed -n 's/.*
 found=$(env -u LD_LIBRARY_PATH ldd "$root/usr/games/vexo2" | sed -n 's/.*libplanix.so.1 => \([^ ]*\).*/\1/p')
 [ "$found" = "$root/usr/games/../lib/vexo2/libplanix.so.1" ] || fail "libplanix.so.1 resolves to '$found'"
 
+# The installed game checks replays by itself, its check library found beside Planix.
+status=0
+env -u LD_LIBRARY_PATH "$root/usr/games/vexo2" --verify "$tmp/none.vexo2replay" 2>"$tmp/verify.txt" || status=$?
+[ "$status" = 2 ] && grep -q "cannot read replay" "$tmp/verify.txt" ||
+  fail "vexo2 --verify from the package: status $status, $(cat "$tmp/verify.txt")"
+
 desktop-file-validate "$root/usr/share/applications/vexo2.desktop" || fail "desktop-file-validate"
 grep -qx 'Categories=Game;ArcadeGame;' "$root/usr/share/applications/vexo2.desktop" || fail "desktop categories"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"

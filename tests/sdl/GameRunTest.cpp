@@ -569,8 +569,8 @@ Ran RunShell(const ScratchDir& dir, const std::string& command)
 TEST_F(GameRun, CommandLineOptionsAnswerWithoutADisplay)
 {
     const std::string usage =
-        "usage: vexo2 [--help] [--version] [--windowed] [--fullscreen] [--data-dir DIR] [--replay FILE] [--force] "
-        "[--practice STAGE]\n";
+        "usage: vexo2 [--help] [--version] [--windowed] [--fullscreen] [--data-dir DIR] [--replay FILE] "
+        "[--verify FILE] [--force] [--practice STAGE]\n";
     const struct {
         const char* args;
         int code;
@@ -917,4 +917,34 @@ TEST_F(GameRun, WatchingAReplayPlaysItInTheWindowThenEndsAndSavesNothing)
     Key(XK_Escape);
     EXPECT_EQ(Wait(5), 0);
     for (const auto& f : saved) EXPECT_EQ(dir.Read(f[0]), f[1]) << f[0];
+}
+
+TEST_F(GameRun, WatchingFollowsTheChosenWindowAndLeavesTheLastRunsLogAsItWas)
+{
+    ASSERT_NE(xlib.attributes, nullptr);
+    ASSERT_EQ(Shell("mkdir rec && printf '1 -\\n2 Z\\n3 -\\n4 Z\\n5 -\\n40 Left,Z\\n300 close\\n' >rec/play.input"), 0);
+    ASSERT_EQ(Shell(std::string("'") + VEXO2_BINARY_DIR + "/vexo2-sim' --dir rec --input rec/play.input"), 0);
+    ASSERT_EQ(Shell("mv rec/replays/*.vexo2replay watch.vexo2replay"), 0);
+    const std::string lastRun = "OS: Linux\r\nRun VEXO2: [OK]\r\nStage 1: [Start]\r\nEnd VEXO2: [OK]";
+    dir.Write("AppLog.log", lastRun);
+    const struct {
+        const char* mode;
+        int w, h;
+    } modes[] = {{"--windowed", 800, 600}, {"--fullscreen", ScreenW, ScreenH}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        args = {"--replay", "watch.vexo2replay", m.mode};
+        Start();
+        XWindowAttributes a{};
+        Window game = 0;
+        for (int i = 0; i < 100 && !(a.width == m.w && a.height == m.h); i++) {
+            usleep(50000);
+            if (!game) game = GameWindow();
+            if (game) xlib.attributes(display, game, &a);
+        }
+        EXPECT_EQ(a.width, m.w);
+        EXPECT_EQ(a.height, m.h);
+        EXPECT_EQ(Wait(20), 0);
+        EXPECT_EQ(dir.Read("AppLog.log"), lastRun) << "watching writes no log";
+    }
 }

@@ -252,7 +252,7 @@ int RunSim(const SimOptions& options)
 {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) {
-        perror("vexo2-sim: getcwd");
+        fprintf(stderr, "%s: getcwd: %s\n", options.program, strerror(errno));
         return 2;
     }
     run = Run {};
@@ -268,7 +268,7 @@ int RunSim(const SimOptions& options)
         std::string error;
         const int code = ReplayOpen(options.replay.c_str(), options.force, replay, error);
         if (code != 0) {
-            fprintf(stderr, "vexo2-sim: %s\n", error.c_str());
+            fprintf(stderr, "%s: %s\n", options.program, error.c_str());
             return code;
         }
     }
@@ -297,7 +297,7 @@ int RunSim(const SimOptions& options)
     run.options = &resolved;
 
     if (chdir(options.dir.c_str()) != 0) {
-        fprintf(stderr, "vexo2-sim: cannot enter %s: %s\n", options.dir.c_str(), strerror(errno));
+        fprintf(stderr, "%s: cannot enter %s: %s\n", options.program, options.dir.c_str(), strerror(errno));
         if (run.trace) fclose(run.trace);
         return 2;
     }

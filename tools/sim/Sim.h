@@ -23,6 +23,7 @@ struct SimOptions {
     int practiceStage = 0;  // 1..4: open on ship selection, practise that stage
     int pilotShip = 0;      // 1..4: the fair autopilot plays one whole game with that ship
     int pilotContinues = 0; // ... taking up to this many continue offers
+    const char* program = "vexo2-sim";  // names us on standard error
 };
 
 // Parses argv; false with a message on a bad command line.
