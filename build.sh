@@ -13,6 +13,11 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmp3lame-dev
           libgtest-dev libbenchmark-dev xvfb xauth x11-apps libxtst6 imagemagick
           libxfixes-dev dpkg-dev file lintian desktop-file-utils appstream man-db
           pulseaudio pulseaudio-utils)
+# Only the suite needs these: the replay checker built with another compiler
+# and for arm64 (run under qemu) must play every game to the same bits.
+if [ "$what" = test ]; then
+  packages+=(clang g++-aarch64-linux-gnu qemu-user python3)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,9 +3,11 @@
 #include "Headless.h"
 
 #include "../posix/Posix.h"
+#ifndef VEXO2_NO_PICTURES
 #include "../shared/BitmapFile.h"
 
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -222,6 +224,16 @@ void PlatStopMusic(int music)
 
 // ---- screenshots --------------------------------------------------------------
 
+#ifdef VEXO2_NO_PICTURES
+
+bool HeadlessWritePng(const char* path)
+{
+    fprintf(stderr, "vexo2-sim: this build draws no pictures; %s is not written\n", path);
+    return false;
+}
+
+#else
+
 namespace {
 
 // Reads the picture as the real game does and stretches it to w x h, each
@@ -339,3 +351,5 @@ bool HeadlessWritePng(const char* path)
     if (!ok) fprintf(stderr, "vexo2-sim: cannot write %s\n", path);
     return ok;
 }
+
+#endif  // VEXO2_NO_PICTURES
