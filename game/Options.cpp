@@ -10,8 +10,12 @@ namespace {
 
 bool SetHelp(Options& o, const char*, std::string&) { return o.action = Options::Help, true; }
 bool SetVersion(Options& o, const char*, std::string&) { return o.action = Options::Version, true; }
-bool SetWindowed(Options& o, const char*, std::string&) { return o.windowed = true, true; }
-bool SetFullscreen(Options& o, const char*, std::string&) { return o.windowed = false, true; }
+bool SetWindowed(Options& o, const char*, std::string&) { return o.windowed = o.screenChosen = true, true; }
+bool SetFullscreen(Options& o, const char*, std::string&)
+{
+    o.windowed = false;
+    return o.screenChosen = true, true;
+}
 
 bool SetDataDir(Options& o, const char* value, std::string& error)
 {

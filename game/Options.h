@@ -8,6 +8,7 @@ struct Options {
     enum Action { Play, Help, Version };
     Action action = Play;
     bool windowed = false;   // --windowed; --fullscreen (the default) clears it
+    bool screenChosen = false;  // either was given: it wins over Options.ini's start
     std::string dataDir;     // --data-dir: where the saved files go, "" for the usual place
     std::string replay;      // --replay: watch this recorded game, then end
     std::string verify;      // --verify: check this recorded game headless, then end

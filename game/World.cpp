@@ -116,12 +116,19 @@ VEXO2_INSTANCE(CONFIG, config)
 VEXO2_INSTANCE(HIGHSCOREINPUT, highScoreInput)
 #include "session/Game.h"
 VEXO2_INSTANCE(GAME, game)
+// The player's own options come after everything of the design's.
+#include "app/Settings.h"
+VEXO2_INSTANCE(SETTINGS, settings)
+#include "screens/OptionsScreen.h"
+VEXO2_INSTANCE(OPTIONSSCREEN, optionsScreen)
 
 void ConstructWorld()
 {
     // A previous world's log is closed, releasing its lock for the new one.
     static bool built = false;
     if (built && data.logFile >= 0) close(data.logFile);
+    // The only instance that owns memory: let it go before building again.
+    if (built) settings.~SETTINGS();
     built = true;
     Construct(directInputStorage);
     Construct(directShowStorage);
@@ -166,5 +173,7 @@ void ConstructWorld()
     Construct(configStorage);
     Construct(highScoreInputStorage);
     Construct(gameStorage);
+    Construct(settingsStorage);
+    Construct(optionsScreenStorage);
     ReplayReset();
 }

@@ -11,6 +11,7 @@
 #include "screens/JikiSelect.h"
 #include "screens/Title.h"
 #include "screens/HighScoreInput.h"
+#include "screens/OptionsScreen.h"
 #include "session/Background.h"
 #include "session/BossHp.h"
 #include "session/Game.h"
@@ -122,6 +123,10 @@ void InitDirectX9()
 void OnTimer()
 {
     if (!ReplayFeedInput()) directInput.GetCondition();
+    // Our own options screen opens from the title and the configuration
+    // screen only; asked anywhere else, the request is dropped.
+    if (PlatTakeOptionsRequest() && (data.scene == 0 || data.scene == 3) && !ReplayWatching())
+        optionsScreen.Open();
 
     // Leaving the window pauses a run in play, and never resumes one.
     const bool leftWindow = PlatTakePauseRequest() && !data.paused;
@@ -146,6 +151,7 @@ void OnTimer()
             game.sessionStarted = false;
         }
         title.OnTitle();
+        OPTIONSSCREEN::DrawTitleHint();
         break;
     case 1:
         if (first) jikiSelect.Initialize();
@@ -165,6 +171,10 @@ void OnTimer()
     case 4:
         if (first) highScoreInput.Initialize();
         highScoreInput.Action();
+        break;
+    case OPTIONSSCREEN::Scene:
+        if (first) optionsScreen.Initialize();
+        optionsScreen.Action();
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 #include "Options.h"
 #include "World.h"
 #include "app/Data.h"
+#include "app/Settings.h"
 #include "SdlWindow.h"
 #include "Verify.h"
 #include "posix/Paths.h"
@@ -59,10 +60,11 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    SdlStartWindowed(options.windowed);
     // Watching writes nothing of ours, the log of the last real run included.
     DataKeepNoLog(!options.replay.empty());
+    // The world reads Options.ini; the command line wins over its start.
     ConstructWorld();
+    SdlStartWindowed(options.screenChosen ? options.windowed : settings.current.startWindowed);
     if (!options.replay.empty()) ReplayWatch(replay);
     if (options.practiceStage) ReplayPractice(options.practiceStage);
     const int code = WinMain();

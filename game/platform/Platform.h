@@ -74,6 +74,48 @@ void PlatReadInput(PlatInput* out);
 // Watching a replay, every frame: true while the fast-forward key (Tab) is held.
 bool PlatFastForwardHeld();
 
+// ---- the player's own settings ------------------------------------------
+
+// Which keys (scancodes, the keyboard's physical positions) and controller
+// buttons (by their place on the pad) drive each of the nine lines, and how
+// the machine presents the game. -1: none.
+struct PlatSettings {
+    int keys[PK_Count][2];
+    int buttons[PK_Count][2];
+    int musicVolume;    // 0 ... 10; 10 is full
+    int effectsVolume;  // 0 ... 10
+    bool sharpScaling;  // whole multiples of the picture only, nearest, bars around
+    bool focusPauses;   // full screen, losing the focus pauses instead of closing
+};
+// The design's keys and buttons, full volumes, smooth scaling, focus closes.
+void PlatDefaultSettings(PlatSettings* out);
+// Start-up, and whenever the options screen changes something: used from
+// the next event (bindings) or at once (volumes, scaling).
+void PlatApplySettings(const PlatSettings& settings);
+// Every frame: true once after F1 or the controller's Y was pressed.
+bool PlatTakeOptionsRequest();
+
+// Rebinding: from PlatStartCapture on, the next key or button pressed is
+// kept for PlatTakeCapture, which hands it out once.
+enum PlatCaptureKind { PC_None, PC_Key, PC_Button, PC_Cancel, PC_Reserved, PC_Clear };
+struct PlatCapture {
+    PlatCaptureKind kind;  // PC_Cancel: Escape; PC_Clear: Backspace; PC_Reserved: F1, Tab, Y...
+    int code;              // scancode or button for PC_Key, PC_Button
+};
+void PlatStartCapture();
+bool PlatTakeCapture(PlatCapture* out);
+
+// Names for the settings file: SDL's scancode names ("Left Shift") and
+// controller button names ("leftshoulder"). The codes answer -1 for a name
+// nobody knows and -2 for one the game keeps for itself (F1, F11, Tab, Y).
+int PlatKeyCode(const char* name);
+int PlatButtonCode(const char* name);
+// "" for a code without a name.
+const char* PlatKeyFileName(int code);
+const char* PlatButtonFileName(int code);
+// What the keyboard's layout prints on that key ("Q" on an AZERTY's A).
+void PlatKeyLabel(int code, char* out, size_t size);
+
 // ---- audio --------------------------------------------------------------
 
 // Start-up: a WAV effect; -1 when it can't be loaded.

@@ -1,6 +1,7 @@
 #include "session/Background.h"
 
 #include "app/Data.h"
+#include "app/Settings.h"
 #include "app/Texture.h"
 #include "platform/Platform.h"
 
@@ -30,6 +31,11 @@ void BACKGROUND::ShowFPS()
         snprintf(data.fpsText, sizeof data.fpsText,
                  data.fps >= 60 ? "FPS = %d [Enough]\r\n" : "FPS = %d [Lack]\r\n", data.fps);
         data.WriteAppLog(data.fpsText);
+    }
+    // The player may hide the meter; it still measures and logs.
+    if (settings.current.meterHidden) {
+        data.lastTick = data.nowTick;
+        return;
     }
     // Two digit places: a faster frame than 10 ms shows the most they hold.
     const int shown = data.fps > 99 ? 99 : data.fps;

@@ -26,7 +26,7 @@ TEST_F(FrameLoop, TheSceneIsCoveredByThePanelsThenTheMeter)
 {
     Frame();
     EXPECT_EQ(data.sceneFrame, 1);
-    EXPECT_EQ(DrawNames(), "Title LaunchSelected Config Exit TileLeft TileRight 0 6 FPS ");
+    EXPECT_EQ(DrawNames(), "Title LaunchSelected Config Exit HintOptions TileLeft TileRight 0 6 FPS ");
     EXPECT_EQ(HeadlessFramesPresented(), 1);
 }
 

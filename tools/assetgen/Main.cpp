@@ -40,6 +40,7 @@ bool IsLettering(int id)
 {
     using namespace tex;
     if (id >= Digit0 && id <= Letter_Z) return true;
+    if (id >= Glyph_A && id <= Glyph_Greater) return true;
     switch (id) {
     case NowLoading: case BossEnergy: case Percent: case Name: case YouGetHighScore: case SaveLogLetters:
     case FPS: case Level: case ConfigTitle: case BGM: case BGMSelected: case Continue: case ContinueSelected:
@@ -49,6 +50,7 @@ bool IsLettering(int id)
     case Bomb: case Stage1: case Stage2: case Stage3: case Stage4: case Bonus: case Asterisk: case Warning:
     case NormalPseudoComplete: case NormalComplete: case VEXOPseudoComplete: case VEXOComplete:
     case MissionComplete: case MissionPseudoComplete: case Cursor: case CursorSelect:
+    case OptionsTitle: case HintOptions:
         return true;
     default: return false;
     }

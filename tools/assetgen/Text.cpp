@@ -3,6 +3,7 @@
 #include "Art.h"
 #include "Font.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -74,6 +75,9 @@ const Word kWords[] = {
     {tex::Warning, "WARNING", Tone::Red, Align::Centre, true, true},
     {tex::MissionComplete, "MISSION\nCOMPLETE", Tone::Gold, Align::Centre, true, true},
     {tex::MissionPseudoComplete, "MISSION\nPSEUDO\nCOMPLETE", Tone::Silver, Align::Centre, true, true},
+    // The options screen's heading, and its hint on the title.
+    {tex::OptionsTitle, "OPTIONS", Tone::Blue},
+    {tex::HintOptions, "F1 OPTIONS", Tone::Silver, Align::Centre, false},
 };
 
 // Paints lettering laid out by LayOut: each 12-pixel line gets the full
@@ -272,6 +276,34 @@ Image Letter(const tex::Entry& e, char c)
     return img;
 }
 
+// The options screen's signs: light on the dark field and on its bars.
+Image Sign(const tex::Entry& e, char c)
+{
+    Image img(e.width, e.height);
+    Mask g = Glyph(c);
+    Mask m(e.width, e.height);
+    Blit(m, g, (e.width - g.w) / 2, 0);
+    PaintMask(img, m, Silver(), 0, 12);
+    return img;
+}
+
+// A bar behind the chosen row (deep blue) or the chosen place in it (a
+// lighter blue), lit along its top edge and shaded along its bottom.
+Image Bar(const tex::Entry& e, Rgb body)
+{
+    Image img(e.width, e.height);
+    for (int y = 0; y < e.height; y++)
+        for (int x = 0; x < e.width; x++) {
+            const bool corner = (x == 0 || x == e.width - 1) && (y == 0 || y == e.height - 1);
+            if (corner) continue;
+            Rgb c = body;
+            if (y == 0) c = Rgb{uint8_t(std::min(255, body.r + 60)), uint8_t(std::min(255, body.g + 60)), uint8_t(std::min(255, body.b + 60))};
+            if (y == e.height - 1) c = Rgb{uint8_t(body.r / 2 + 1), uint8_t(body.g / 2 + 1), uint8_t(body.b / 2 + 1)};
+            img.set(x, y, c);
+        }
+    return img;
+}
+
 Image Fps()
 {
     Mask small = LayOut("FPS", 33, 12, false);
@@ -314,7 +346,10 @@ Image PaintText(int id)
     }
     if (id >= tex::Digit0 && id <= tex::Digit9) return Digit(id - tex::Digit0);
     if (id >= tex::Letter_A && id <= tex::Letter_Z) return Letter(e, char('A' + (id - tex::Letter_A)));
+    if (id >= tex::GlyphFamily && id <= tex::Glyph_Greater) return Sign(e, tex::glyphChars[id - tex::GlyphFamily]);
     switch (id) {
+    case tex::OptionsRowBar: return Bar(e, Rgb{22, 34, 92});
+    case tex::OptionsCellBar: return Bar(e, Rgb{48, 86, 190});
     case tex::Percent: return Percent();
     case tex::Asterisk: return Times();
     case tex::FPS: return Fps();

@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,11 @@ struct State {
     bool closeRequested = false;
     bool pauseRequested = false;
     bool (*passHook)() = nullptr;
+    bool optionsRequested = false;
+    bool capturing = false;
+    PlatCapture captured {};
+    bool settingsSet = false;
+    PlatSettings settings {};
     std::string lockName = "vexo2-headless";
 };
 
@@ -75,6 +81,8 @@ void HeadlessReset()
     s.input = PlatInput {};
     s.closeRequested = s.pauseRequested = false;
     s.passHook = nullptr;
+    s.optionsRequested = s.capturing = s.settingsSet = false;
+    s.captured = PlatCapture {};
 }
 
 void HeadlessSetInput(const PlatInput& input) { S().input = input; }
@@ -148,6 +156,134 @@ bool PlatCloseRequested()
 }
 
 void PlatMediaVersion(char* out, size_t size) { snprintf(out, size, "headless"); }
+
+// ---- the player's own settings ---------------------------------------------
+
+namespace {
+
+// The names of the keys and buttons tests and scripts use, by the same
+// numbers as the real backend's (USB usage codes, the pad's SDL order).
+struct KeyName {
+    int code;
+    const char* name;
+};
+constexpr KeyName kKeyNames[] = {
+    {40, "Return"}, {41, "Escape"}, {42, "Backspace"}, {43, "Tab"}, {44, "Space"}, {54, ","},
+    {58, "F1"},     {68, "F11"},    {79, "Right"},     {80, "Left"}, {81, "Down"}, {82, "Up"},
+    {224, "Left Ctrl"}, {225, "Left Shift"}, {226, "Left Alt"},
+};
+constexpr const char* kButtonNames[] = {"a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
+                                        "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
+constexpr int kButtonCount = sizeof kButtonNames / sizeof kButtonNames[0];
+
+bool SameName(const char* a, const char* b)
+{
+    for (; *a && *b; a++, b++)
+        if (tolower(static_cast<unsigned char>(*a)) != tolower(static_cast<unsigned char>(*b))) return false;
+    return !*a && !*b;
+}
+
+int KeyCodeOf(const char* name)
+{
+    // Letters 4..29 and digits 30..39 (1 to 9, then 0).
+    if (name[0] && !name[1]) {
+        const char c = static_cast<char>(toupper(static_cast<unsigned char>(name[0])));
+        if (c >= 'A' && c <= 'Z') return 4 + (c - 'A');
+        if (c >= '1' && c <= '9') return 30 + (c - '1');
+        if (c == '0') return 39;
+    }
+    for (const KeyName& k : kKeyNames)
+        if (SameName(name, k.name)) return k.code;
+    return -1;
+}
+
+}  // namespace
+
+void HeadlessRequestOptions() { S().optionsRequested = true; }
+
+void HeadlessPressForCapture(PlatCaptureKind kind, int code)
+{
+    if (!S().capturing) return;
+    S().captured = PlatCapture {kind, code};
+}
+
+bool HeadlessCapturing() { return S().capturing; }
+
+const PlatSettings& HeadlessSettings()
+{
+    if (!S().settingsSet) PlatDefaultSettings(&S().settings);
+    return S().settings;
+}
+
+void PlatDefaultSettings(PlatSettings* out)
+{
+    static constexpr int kKeys[PK_Count] = {82, 81, 80, 79, 29, 27, 44, 41, 6};
+    static constexpr int kButtons[PK_Count][2] = {{11, -1}, {12, -1}, {13, -1}, {14, -1}, {0, -1},
+                                                  {1, -1},  {6, -1},  {4, -1},  {9, 10}};
+    *out = PlatSettings {};
+    for (int l = 0; l < PK_Count; l++) {
+        out->keys[l][0] = kKeys[l];
+        out->keys[l][1] = -1;
+        out->buttons[l][0] = kButtons[l][0];
+        out->buttons[l][1] = kButtons[l][1];
+    }
+    out->musicVolume = out->effectsVolume = 10;
+}
+
+void PlatApplySettings(const PlatSettings& settings)
+{
+    S().settings = settings;
+    S().settingsSet = true;
+}
+
+bool PlatTakeOptionsRequest()
+{
+    const bool was = S().optionsRequested;
+    S().optionsRequested = false;
+    return was;
+}
+
+void PlatStartCapture()
+{
+    S().capturing = true;
+    S().captured = PlatCapture {};
+}
+
+bool PlatTakeCapture(PlatCapture* out)
+{
+    if (!S().capturing || S().captured.kind == PC_None) return false;
+    *out = S().captured;
+    S().capturing = false;
+    S().captured = PlatCapture {};
+    return true;
+}
+
+int PlatKeyCode(const char* name)
+{
+    const int code = KeyCodeOf(name);
+    return code == 58 || code == 68 || code == 43 ? -2 : code;
+}
+
+int PlatButtonCode(const char* name)
+{
+    for (int b = 0; b < kButtonCount; b++)
+        if (SameName(name, kButtonNames[b])) return b == 3 || b == 5 ? -2 : b;
+    return -1;
+}
+
+const char* PlatKeyFileName(int code)
+{
+    static char letter[2];
+    if (code >= 4 && code <= 29) return letter[0] = static_cast<char>('A' + code - 4), letter;
+    if (code >= 30 && code <= 39) return letter[0] = code == 39 ? '0' : static_cast<char>('1' + code - 30), letter;
+    for (const KeyName& k : kKeyNames)
+        if (k.code == code) return k.name;
+    return "";
+}
+
+const char* PlatButtonFileName(int code) { return code >= 0 && code < kButtonCount ? kButtonNames[code] : ""; }
+
+void PlatKeyLabel(int code, char* out, size_t size) { snprintf(out, size, "%s", PlatKeyFileName(code)); }
 
 // ---- video ------------------------------------------------------------------
 

@@ -32,6 +32,13 @@ void HeadlessSetLockName(const char* name);
 void HeadlessRequestPause();
 // Makes PlatCloseRequested answer true from its next call.
 void HeadlessRequestClose();
+// Makes PlatTakeOptionsRequest answer true once, as F1 would.
+void HeadlessRequestOptions();
+// The press a rebinding waits for: handed out once, if a capture was started.
+void HeadlessPressForCapture(PlatCaptureKind kind, int code);
+// Whether a capture waits; the settings last applied (the design's before).
+bool HeadlessCapturing();
+const PlatSettings& HeadlessSettings();
 
 // Draws of the frame in progress (or, after PlatEndFrame, of the last frame).
 int HeadlessDrawCount();

@@ -25,6 +25,11 @@ bool opened;
 std::vector<Mix_Chunk*> effects;
 std::vector<Mix_Music*> tracks;
 int playing = -1;  // the track Mix_PlayMusic last started, until stopped
+// The player's levels, 0 to 10; 10 is the mixer's full volume, as the
+// design plays everything.
+int musicLevel = 10, effectsLevel = 10;
+
+int MixerVolume(int level) { return (level < 0 ? 0 : level > 10 ? 10 : level) * MIX_MAX_VOLUME / 10; }
 
 // About 10 ms of sound per buffer (512 frames, 11.6 ms): effects follow
 // the frame that asked.
@@ -120,6 +125,7 @@ int PlatLoadSound(const char* path)
         sdl::ReportMissingAsset(path, why.c_str());
         return -1;
     }
+    Mix_VolumeChunk(chunk, MixerVolume(effectsLevel));
     effects.push_back(chunk);
     Mix_AllocateChannels(static_cast<int>(effects.size()));
     return static_cast<int>(effects.size()) - 1;
@@ -150,6 +156,7 @@ void PlatPlayMusic(int music)
     if (music < 0 || static_cast<size_t>(music) >= tracks.size()) return;
     // From the beginning, also when it already plays; any other track stops.
     Mix_PlayMusic(tracks[static_cast<size_t>(music)], 0);
+    Mix_VolumeMusic(MixerVolume(musicLevel));
     playing = music;
 }
 
@@ -185,6 +192,17 @@ void ShutdownAudio()
     tracks.clear();
     playing = -1;
     tried = opened = false;
+    musicLevel = effectsLevel = 10;
+}
+
+void SetVolumes(int music, int effectsVolume)
+{
+    musicLevel = music;
+    effectsLevel = effectsVolume;
+    if (!opened) return;
+    // Heard at once: the track sounding and every effect from its next start.
+    Mix_VolumeMusic(MixerVolume(musicLevel));
+    for (Mix_Chunk* c : effects) Mix_VolumeChunk(c, MixerVolume(effectsLevel));
 }
 
 }  // namespace sdl

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct PlatInput;
+struct PlatSettings;
 
 namespace sdl {
 
@@ -37,6 +38,12 @@ bool TakeInputEvent(const SDL_Event& e);
 void ReadInputLines(PlatInput* out);
 void SettleInputLines();
 void ShutdownInputLines();
+// The player's settings, each part to its own file: bindings (SdlInput),
+// volumes (SdlAudio), scaling (SdlVideo), focus (SdlWindow).
+void SetBindings(const PlatSettings& s);
+void SetVolumes(int music, int effects);
+void SetSharpScaling(bool sharp);
+void SetFocusPauses(bool pauses);
 // Called by PumpEvents when the desktop needs the picture again.
 void PictureDamaged();
 // Paint the last presented frame again if the desktop lost it meanwhile.

@@ -79,6 +79,30 @@ constexpr SDL_GameControllerButton kPadButtons[6] = {
 
 enum Direction { DirUp, DirDown, DirLeft, DirRight, DirCount };
 
+// The player's bindings; the design's until told otherwise.
+PlatSettings bindings;
+bool bindingsSet;
+
+const PlatSettings& Bindings()
+{
+    if (!bindingsSet) {
+        PlatDefaultSettings(&bindings);
+        bindingsSet = true;
+    }
+    return bindings;
+}
+
+bool padDown[SDL_CONTROLLER_BUTTON_MAX];
+
+// A line bound to two buttons is down while either is.
+bool PadLineDown(int line)
+{
+    bool down = false;
+    for (int b : Bindings().buttons[line])
+        if (b >= 0 && b < SDL_CONTROLLER_BUTTON_MAX) down = down || padDown[b];
+    return down;
+}
+
 // The game's controller: the first that opened, until it is unplugged.
 // A pad SDL knows the layout of is read by position, anything else as
 // the raw joystick it is.
@@ -111,17 +135,29 @@ struct Controller {
         dpad[DirLeft] = hat & SDL_HAT_LEFT;
         dpad[DirRight] = hat & SDL_HAT_RIGHT;
     }
+    // A pad's buttons drive whichever lines they are bound to: the d-pad
+    // the directions and the rest the game's six buttons, by default.
     void PadButton(Uint8 button, bool down)
     {
-        switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: dpad[DirUp] = down; Steer(); return;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: dpad[DirDown] = down; Steer(); return;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: dpad[DirLeft] = down; Steer(); return;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: dpad[DirRight] = down; Steer(); return;
-        default: break;
-        }
-        for (int b = 0; b < 6; b++)
-            if (button == kPadButtons[b]) buttons[b].Set(down);
+        if (button >= SDL_CONTROLLER_BUTTON_MAX) return;
+        padDown[button] = down;
+        PadLines();
+    }
+    void PadLines()
+    {
+        dpad[DirUp] = PadLineDown(PK_Up);
+        dpad[DirDown] = PadLineDown(PK_Down);
+        dpad[DirLeft] = PadLineDown(PK_Left);
+        dpad[DirRight] = PadLineDown(PK_Right);
+        Steer();
+        buttons[0].Set(PadLineDown(PK_Z));
+        buttons[1].Set(PadLineDown(PK_X));
+        buttons[2].Set(PadLineDown(PK_Space));
+        buttons[3].Set(PadLineDown(PK_Escape));
+        // Bomb's two buttons are the game's two bomb buttons.
+        const int* bomb = Bindings().buttons[PK_C];
+        buttons[4].Set(bomb[0] >= 0 && bomb[0] < SDL_CONTROLLER_BUTTON_MAX && padDown[bomb[0]]);
+        buttons[5].Set(bomb[1] >= 0 && bomb[1] < SDL_CONTROLLER_BUTTON_MAX && padDown[bomb[1]]);
     }
     // What a device holds the moment it opens.
     void ReadNow()
@@ -129,10 +165,9 @@ struct Controller {
         if (pad) {
             stickX = ScaleAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
             stickY = ScaleAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
-            for (Uint8 b : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-                            SDL_CONTROLLER_BUTTON_DPAD_RIGHT})
-                PadButton(b, SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)) != 0);
-            for (int b = 0; b < 6; b++) buttons[b].Set(SDL_GameControllerGetButton(pad, kPadButtons[b]) != 0);
+            for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; b++)
+                padDown[b] = SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)) != 0;
+            PadLines();
         } else {
             if (SDL_JoystickNumAxes(joystick) > 0) stickX = ScaleAxis(SDL_JoystickGetAxis(joystick, 0));
             if (SDL_JoystickNumAxes(joystick) > 1) stickY = ScaleAxis(SDL_JoystickGetAxis(joystick, 1));
@@ -156,6 +191,7 @@ struct Controller {
         x.Release();
         y.Release();
         for (Line& b : buttons) b.Release();
+        for (bool& b : padDown) b = false;
     }
 };
 
@@ -163,23 +199,56 @@ bool started;
 bool padsStarted;  // SDL's game-controller layer is there
 Line keys[PK_Count];
 Controller controller;
+bool keyDown[SDL_NUM_SCANCODES];
+bool optionsRequested;
+bool capturing;
+PlatCapture captured;
 
 // DirectInput's key codes are positions on the keyboard, and so are SDL's
-// scancodes: Z is the key left of X whatever the layout prints on it.
-int LineOf(SDL_Scancode code)
+// scancodes: Z is the key left of X whatever the layout prints on it. A
+// line bound to two keys is down while either is.
+void KeyChanged(SDL_Scancode code, bool down)
 {
-    switch (code) {
-    case SDL_SCANCODE_UP: return PK_Up;
-    case SDL_SCANCODE_DOWN: return PK_Down;
-    case SDL_SCANCODE_LEFT: return PK_Left;
-    case SDL_SCANCODE_RIGHT: return PK_Right;
-    case SDL_SCANCODE_Z: return PK_Z;
-    case SDL_SCANCODE_X: return PK_X;
-    case SDL_SCANCODE_SPACE: return PK_Space;
-    case SDL_SCANCODE_ESCAPE: return PK_Escape;
-    case SDL_SCANCODE_C: return PK_C;
-    default: return -1;
+    if (code <= SDL_SCANCODE_UNKNOWN || code >= SDL_NUM_SCANCODES) return;
+    keyDown[code] = down;
+    const PlatSettings& b = Bindings();
+    for (int line = 0; line < PK_Count; line++) {
+        if (b.keys[line][0] != code && b.keys[line][1] != code) continue;
+        bool held = false;
+        for (int k : b.keys[line])
+            if (k > SDL_SCANCODE_UNKNOWN && k < SDL_NUM_SCANCODES) held = held || keyDown[k];
+        keys[line].Set(held);
     }
+}
+
+bool ReservedKey(SDL_Scancode code)
+{
+    return code == SDL_SCANCODE_F1 || code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_TAB;
+}
+
+bool ReservedButton(int button) { return button == SDL_CONTROLLER_BUTTON_Y || button == SDL_CONTROLLER_BUTTON_GUIDE; }
+
+// Keys and buttons beside the nine lines: the options screen's own key, and
+// the press a rebinding waits for.
+void OnKeyPressed(const SDL_KeyboardEvent& key)
+{
+    if (key.repeat) return;
+    const SDL_Scancode code = key.keysym.scancode;
+    if (code == SDL_SCANCODE_F1) optionsRequested = true;
+    if (!capturing || captured.kind != PC_None) return;
+    captured.code = code;
+    captured.kind = code == SDL_SCANCODE_ESCAPE      ? PC_Cancel
+                    : code == SDL_SCANCODE_BACKSPACE ? PC_Clear
+                    : ReservedKey(code)              ? PC_Reserved
+                                                     : PC_Key;
+}
+
+void OnPadPressed(int button)
+{
+    if (button == SDL_CONTROLLER_BUTTON_Y) optionsRequested = true;
+    if (!capturing || captured.kind != PC_None) return;
+    captured.code = button;
+    captured.kind = ReservedButton(button) ? PC_Reserved : PC_Button;
 }
 
 void OpenFirstController()
@@ -241,11 +310,10 @@ bool TakeInputEvent(const SDL_Event& e)
     Controller& c = controller;
     switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const int line = LineOf(e.key.keysym.scancode);
-        if (line >= 0) keys[line].Set(e.type == SDL_KEYDOWN);
+    case SDL_KEYUP:
+        if (e.type == SDL_KEYDOWN) OnKeyPressed(e.key);
+        KeyChanged(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
         return true;
-    }
     case SDL_JOYDEVICEADDED:
         OpenFirstController();
         return true;
@@ -281,6 +349,7 @@ bool TakeInputEvent(const SDL_Event& e)
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (!c.pad || e.cbutton.which != c.id) return true;
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) OnPadPressed(e.cbutton.button);
         c.PadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
         return true;
     default:
@@ -315,7 +384,116 @@ void ShutdownInputLines()
     controller.Close();
     controller = Controller{};
     for (Line& k : keys) k = Line{};
-    started = padsStarted = false;
+    for (bool& k : keyDown) k = false;
+    started = padsStarted = bindingsSet = false;
+    optionsRequested = capturing = false;
+    captured = PlatCapture{};
+}
+
+void SetBindings(const PlatSettings& s)
+{
+    bindings = s;
+    bindingsSet = true;
+    // Keys and buttons down as the bindings change drive their new lines.
+    for (int line = 0; line < PK_Count; line++) {
+        bool held = false;
+        for (int k : bindings.keys[line])
+            if (k > SDL_SCANCODE_UNKNOWN && k < SDL_NUM_SCANCODES) held = held || keyDown[k];
+        keys[line].Set(held);
+    }
+    if (controller.pad) controller.PadLines();
 }
 
 }  // namespace sdl
+
+// ---- platform interface ----------------------------------------------
+
+void PlatDefaultSettings(PlatSettings* out)
+{
+    static constexpr int kKeys[PK_Count] = {
+        SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,  SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT, SDL_SCANCODE_Z,
+        SDL_SCANCODE_X,  SDL_SCANCODE_SPACE, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_C,
+    };
+    static constexpr int kButtons[PK_Count][2] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, -1},   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, -1},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1},
+        {kPadButtons[0], -1},                  {kPadButtons[1], -1},
+        {kPadButtons[2], -1},                  {kPadButtons[3], -1},
+        {kPadButtons[4], kPadButtons[5]},
+    };
+    *out = PlatSettings{};
+    for (int l = 0; l < PK_Count; l++) {
+        out->keys[l][0] = kKeys[l];
+        out->keys[l][1] = -1;
+        out->buttons[l][0] = kButtons[l][0];
+        out->buttons[l][1] = kButtons[l][1];
+    }
+    out->musicVolume = out->effectsVolume = 10;
+}
+
+void PlatApplySettings(const PlatSettings& s)
+{
+    sdl::SetBindings(s);
+    sdl::SetVolumes(s.musicVolume, s.effectsVolume);
+    sdl::SetSharpScaling(s.sharpScaling);
+    sdl::SetFocusPauses(s.focusPauses);
+}
+
+bool PlatTakeOptionsRequest()
+{
+    const bool was = optionsRequested;
+    optionsRequested = false;
+    return was;
+}
+
+void PlatStartCapture()
+{
+    capturing = true;
+    captured = PlatCapture{};
+}
+
+bool PlatTakeCapture(PlatCapture* out)
+{
+    if (!capturing || captured.kind == PC_None) return false;
+    *out = captured;
+    capturing = false;
+    captured = PlatCapture{};
+    return true;
+}
+
+int PlatKeyCode(const char* name)
+{
+    const SDL_Scancode code = SDL_GetScancodeFromName(name);
+    if (code == SDL_SCANCODE_UNKNOWN) return -1;
+    return ReservedKey(code) ? -2 : code;
+}
+
+int PlatButtonCode(const char* name)
+{
+    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name);
+    if (b == SDL_CONTROLLER_BUTTON_INVALID) return -1;
+    return ReservedButton(b) ? -2 : b;
+}
+
+const char* PlatKeyFileName(int code)
+{
+    if (code <= SDL_SCANCODE_UNKNOWN || code >= SDL_NUM_SCANCODES) return "";
+    return SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+}
+
+const char* PlatButtonFileName(int code)
+{
+    if (code < 0 || code >= SDL_CONTROLLER_BUTTON_MAX) return "";
+    const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(code));
+    return name ? name : "";
+}
+
+void PlatKeyLabel(int code, char* out, size_t size)
+{
+    const char* name = "";
+    if (code > SDL_SCANCODE_UNKNOWN && code < SDL_NUM_SCANCODES) {
+        name = SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code)));
+        if (!*name) name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+    }
+    snprintf(out, size, "%s", name);
+}

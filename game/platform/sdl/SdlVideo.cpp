@@ -86,6 +86,9 @@ std::vector<SDL_Texture*> smoothPages;
 SDL_Texture* upscaled;
 int upscaledK;
 bool smoothLarge = true;
+// The player's sharp scaling: whole multiples only, nearest, bars all round
+// (a window smaller than the picture still shrinks it to fit).
+bool sharpScaling;
 // Painting on the processor where GL would only fill pixels in software
 // too: the picture is scaled by our own threads straight into the window's
 // surface (shared memory with the X server), and no renderer is made.
@@ -225,6 +228,10 @@ struct Letterbox {
 Letterbox FitTo(int w, int h)
 {
     if (w <= 0 || h <= 0) w = PictureW, h = PictureH;
+    if (sharpScaling && w >= PictureW && h >= PictureH) {
+        const int k = std::min(w / PictureW, h / PictureH);
+        return Letterbox{SDL_Rect{(w - k * PictureW) / 2, (h - k * PictureH) / 2, k * PictureW, k * PictureH}, k, true};
+    }
     const double scale = std::min(static_cast<double>(w) / PictureW, static_cast<double>(h) / PictureH);
     const int dw = static_cast<int>(std::lround(PictureW * scale));
     const int dh = static_cast<int>(std::lround(PictureH * scale));
@@ -289,7 +296,7 @@ void ClearWindow()
 void Show(SDL_Texture* finished, int k, const Letterbox& fit)
 {
     ClearWindow();
-    const bool exact = fit.exact && k == fit.k;
+    const bool exact = fit.exact && (k == fit.k || sharpScaling);
     SDL_SetTextureScaleMode(finished, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer, finished, nullptr, &fit.box);
     SDL_RenderPresent(renderer);
@@ -929,5 +936,18 @@ const char* SdlPaintingName()
 int SdlPainterThreads() { return painter ? painter->threads() : 0; }
 
 void SdlSetSmoothLargeDraws(bool smooth) { smoothLarge = smooth; }
+
+namespace sdl {
+
+void SetSharpScaling(bool sharp)
+{
+    if (sharp == sharpScaling) return;
+    sharpScaling = sharp;
+    // The bars move: the whole window is painted again.
+    windowStale = true;
+    PictureDamaged();
+}
+
+}  // namespace sdl
 
 int64_t SdlPaintedFrames() { return paintedFrames; }

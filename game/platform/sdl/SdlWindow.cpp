@@ -24,6 +24,7 @@ bool windowed;
 SDL_Rect windowedRect;  // where the window was last, w == 0 before it ever was
 Uint64 switchedAt;
 bool pauseRequested;
+bool focusPauses;  // the player's choice: full screen pauses too
 bool pointerShown;
 Uint64 pointerMovedAt;
 
@@ -151,9 +152,11 @@ bool OnWindowKey(const SDL_KeyboardEvent& key)
     return true;
 }
 
+void SetFocusPauses(bool pauses) { focusPauses = pauses; }
+
 bool FocusLossCloses()
 {
-    if (windowed) {
+    if (windowed || focusPauses) {
         pauseRequested = true;
         return false;
     }
