@@ -14,10 +14,23 @@ install(TARGETS vexo2verify LIBRARY DESTINATION ${VEXO2_PRIVATE_LIBDIR} NAMELINK
 # The program goes to bin/, except in the Debian package, whose games live
 # in /usr/games (cpack sets VEXO2_PROGRAM_DIR; both sit one level below the
 # prefix, so the relative paths to the library and the share folder hold).
+# The built program searches its own folder, written with room for the
+# installed RUNPATH ("$ORIGIN/./././." is still that folder), which replaces
+# it in place once installed: both are whole $ORIGIN paths, never empty.
 if(TARGET vexo2)
-  set_target_properties(vexo2 PROPERTIES INSTALL_RPATH "$ORIGIN/${VEXO2_LIB_FROM_BIN}")
+  set(VEXO2_INSTALLED_RPATH "$ORIGIN/${VEXO2_LIB_FROM_BIN}")
+  set(VEXO2_BUILT_RPATH "$ORIGIN")
+  string(LENGTH "${VEXO2_INSTALLED_RPATH}" VEXO2_RPATH_ROOM)
+  string(LENGTH "${VEXO2_BUILT_RPATH}" VEXO2_RPATH_SIZE)
+  while(VEXO2_RPATH_SIZE LESS VEXO2_RPATH_ROOM)
+    string(APPEND VEXO2_BUILT_RPATH "/.")
+    math(EXPR VEXO2_RPATH_SIZE "${VEXO2_RPATH_SIZE} + 2")
+  endwhile()
+  set_target_properties(vexo2 PROPERTIES INSTALL_RPATH "${VEXO2_BUILT_RPATH}")
   install(CODE "if(NOT DEFINED VEXO2_PROGRAM_DIR)\n  set(VEXO2_PROGRAM_DIR \"${CMAKE_INSTALL_BINDIR}\")\nendif()")
   install(TARGETS vexo2 RUNTIME DESTINATION "\${VEXO2_PROGRAM_DIR}")
+  install(CODE "file(RPATH_SET FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${VEXO2_PROGRAM_DIR}/vexo2\"
+                NEW_RPATH \"${VEXO2_INSTALLED_RPATH}\")")
 endif()
 
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Bitmap ${CMAKE_BINARY_DIR}/Sound DESTINATION ${CMAKE_INSTALL_DATADIR}/vexo2)
