@@ -33,7 +33,7 @@ void TestWorld::TearDown()
 void TestWorld::ResetWorld()
 {
     HeadlessReset();
-    HeadlessSetLockName(("vexo2-test:" + dir).c_str());
+    HeadlessSkipLock();  // the simulators a test starts here are not second copies
     ConstructWorld();
     InitializeApplication();
     SeedRand(1);

@@ -29,6 +29,7 @@
 #include <map>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -187,6 +188,8 @@ Run RunGame(X& x, const std::string& game, const std::string& screen, double sec
     if (pid == 0) {
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        char here[4096];
+        if (getcwd(here, sizeof here)) setenv("XDG_RUNTIME_DIR", (std::string(here) + "/run").c_str(), 1);
         if (!freopen("/dev/null", "w", stdout)) _exit(127);
         std::vector<const char*> args;
         if (unshare) args = {"unshare", "-rn", "--"};
@@ -274,8 +277,10 @@ int main(int argc, char** argv)
     if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
     const std::string bin = VEXO2_BINARY_DIR;
     if (system(("ln -s '" + bin + "/Bitmap' Bitmap && ln -s '" + bin + "/Sound' Sound").c_str()) != 0) return 1;
-    // Another copy of the game on this machine holds the per-user lock;
-    // a network namespace of our own gives this one its own.
+    // Another copy of the game on this machine holds the per-user lock: a
+    // runtime folder of our own gives this one its own (and a network
+    // namespace of its own, a build of the game that locked by a socket name).
+    if (mkdir("run", 0700) != 0) return 1;
     const bool unshare = system("unshare -rn true >/dev/null 2>&1") == 0;
 
     printf("%.0f s per figure, %d round(s), CPU time in %% of one core (game process; X server)\n", seconds, rounds);

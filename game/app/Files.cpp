@@ -18,6 +18,12 @@ size_t ReadSmallFile(const char* name, char* buf, size_t max, int* readError)
     if (fd < 0) {
         // Missing, or a FIFO or device where a file should be: as if absent.
         if (readError && error != ENOENT && error != ENOTDIR && error != SafeNotRegular) *readError = error;
+        // A missing file is made empty, as reading always made it; O_EXCL
+        // with O_NOFOLLOW never goes through a link or replaces anything.
+        if (error == ENOENT) {
+            const int made = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+            if (made >= 0) close(made);
+        }
         return 0;
     }
     size_t got = 0;

@@ -4,8 +4,9 @@
 #include <cstddef>
 
 // Reads at most max bytes of the named file into buf and returns how many.
-// A missing file, or anything but a regular file at its name, reads as
-// empty; nothing is created. *readError (when given) is 0 then, and the
+// A missing file reads as empty and is created empty (the player's umask); a
+// link or anything but a regular file at its name reads as empty and is left
+// as it is. *readError (when given) is 0 then, and the
 // errno of the failure when the file exists but could not be read: such a
 // file must not be overwritten by a value we never saw.
 size_t ReadSmallFile(const char* name, char* buf, size_t max, int* readError = nullptr);

@@ -64,13 +64,53 @@ TEST(CompleteListFile, OneDigitPerEntryMissingOrLettersGiveZero)
 
 class PersistedFiles : public TestWorld {};
 
-TEST_F(PersistedFiles, NoFilesGiveDefaultsAndReadingCreatesNone)
+TEST_F(PersistedFiles, NoFilesGiveDefaultsAndAreCreatedEmpty)
 {
     EXPECT_EQ(data.highScore, 0);
     for (int m : data.completeList) EXPECT_EQ(m, 0);
     for (const char* f : {"HighScore.dat", "CompleteList.dat", "HighScoreLetters.dat", "Config.ini"}) {
         struct stat st {};
-        EXPECT_NE(lstat((dir + "/" + f).c_str(), &st), 0) << f;
+        ASSERT_EQ(stat((dir + "/" + f).c_str(), &st), 0) << f;
+        EXPECT_EQ(st.st_size, 0) << f;
+    }
+}
+
+// What stands at a data file's name is never replaced or gone through: it
+// reads as absent and stays as it was. A missing file takes the umask.
+TEST_F(PersistedFiles, OnlyAMissingFileIsCreatedAndOnlyAsARegularFile)
+{
+    const char* names[] = {"HighScore.dat", "CompleteList.dat", "HighScoreLetters.dat", "Config.ini"};
+    const struct {
+        const char* what;
+        mode_t type;  // what stays at the name
+        void (*make)(const std::string& path, const std::string& elsewhere);
+    } cases[] = {
+        {"a dangling link", S_IFLNK, [](const std::string& p, const std::string& e) { ASSERT_EQ(symlink(e.c_str(), p.c_str()), 0); }},
+        {"a FIFO", S_IFIFO, [](const std::string& p, const std::string&) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", S_IFDIR, [](const std::string& p, const std::string&) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); }},
+        {"nothing, under umask 027", S_IFREG, [](const std::string&, const std::string&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : names) {
+            unlink((dir + "/" + f).c_str());
+            rmdir((dir + "/" + f).c_str());
+            c.make(dir + "/" + f, dir + "/elsewhere-" + f);
+        }
+        const mode_t old = umask(027);
+        ResetWorld();
+        umask(old);
+        EXPECT_EQ(data.highScore, 0);
+        EXPECT_EQ(data.difficulty, 1);
+        for (const char* f : names) {
+            struct stat st {};
+            ASSERT_EQ(lstat((dir + "/" + f).c_str(), &st), 0) << f;
+            EXPECT_EQ(st.st_mode & S_IFMT, c.type) << f;
+            if (c.type == S_IFREG) {
+                EXPECT_EQ(st.st_mode & 0777, 0640u) << f;
+            }
+            EXPECT_NE(lstat((dir + "/elsewhere-" + f).c_str(), &st), 0) << f << ": made through the link";
+        }
     }
 }
 
@@ -135,6 +175,7 @@ TEST_F(PersistedFiles, AFileWeMayNotWriteIsNotReplaced)
 TEST_F(PersistedFiles, SavingReplacesALinkInsteadOfWritingThroughIt)
 {
     WriteFile("target", "keep");
+    ASSERT_EQ(unlink((dir + "/HighScore.dat").c_str()), 0);
     ASSERT_EQ(symlink((dir + "/target").c_str(), (dir + "/HighScore.dat").c_str()), 0);
     ASSERT_TRUE(WriteFileAtomically("HighScore.dat", "5", 1));
     EXPECT_EQ(ReadFile("target"), "keep");

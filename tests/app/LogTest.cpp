@@ -66,9 +66,6 @@ TEST(Log, ASecondCopyStopsAfterRunAndTouchesNothing)
     ASSERT_EQ(chdir(d.path.c_str()), 0);
     // This process is the first copy: it holds the lock and the log.
     HeadlessReset();
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    HeadlessSetLockName((std::string("vexo2-sim:") + here).c_str());
     ConstructWorld();
     ASSERT_TRUE(StartUp());
     const std::string firstLog = ReadWholeFile(d.path + "/AppLog.log");

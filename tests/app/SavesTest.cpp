@@ -51,7 +51,6 @@ std::string RunAndSave(const std::string& root)
         if (chdir(game.c_str()) != 0) _exit(11);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(12);
         HeadlessReset();
-        HeadlessSetLockName(("vexo2-saves:" + game).c_str());
         ConstructWorld();
         if (!StartUp()) _exit(13);
         data.highScore = 500;
@@ -160,7 +159,6 @@ TEST(Saves, AnUnreadableConfigIsNotOverwrittenWhenLeavingTheScreen)
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(12);
         (void)freopen("/dev/null", "w", stderr);
         HeadlessReset();
-        HeadlessSetLockName(("vexo2-saves:" + game).c_str());
         ConstructWorld();
         // Open to everyone now, but what we hold was never read from it.
         chmod("Config.ini", 0666);

@@ -117,11 +117,13 @@ protected:
             {"SDL_VIDEODRIVER", std::nullopt},
             {"SDL_RENDER_DRIVER", std::nullopt},
         };
+        // A runtime folder of its own: the single-instance lock of a game
+        // started by another test run on this machine is not ours.
+        const std::string runtime = dir.path() + "/run";
+        mkdir(runtime.c_str(), 0700);
+        changes.push_back({"XDG_RUNTIME_DIR", runtime});
         changes.insert(changes.end(), env.begin(), env.end());
-        // A network namespace of its own: the single-instance lock of a
-        // game started by another test run on this machine is not ours.
         std::vector<std::string> argv;
-        if (unshare) argv = {"unshare", "-rn", "--"};
         argv.push_back(program);
         argv.insert(argv.end(), args.begin(), args.end());
         pid = Spawn(argv, changes, "stderr.txt", runIn);
@@ -308,7 +310,6 @@ protected:
     ScratchDir dir;
     Display* display = nullptr;
     pid_t pid = -1;
-    bool unshare = CanUnshare();
     std::string program = VEXO2_GAME;
     std::vector<std::string> args;
     std::string runIn;
@@ -510,26 +511,29 @@ TEST(Wait, ASignalEndsTheNameSavesWaitAtOnce)
 
 TEST_F(GameRun, ASecondCopyEndsAtOnceAndTheFirstRunsOn)
 {
-    // Both copies in one namespace of their own, so only they can meet.
+    // Both copies with one runtime folder of their own, so only they can meet.
     const std::string first = dir.path() + "/first", second = dir.path() + "/second";
     ASSERT_EQ(Shell("mkdir first second && ln -s ../Bitmap first/Bitmap && ln -s ../Bitmap second/Bitmap"), 0);
+    ASSERT_EQ(mkdir((dir.path() + "/run").c_str(), 0700), 0);
     dir.Write("copies.sh",
+              "export XDG_RUNTIME_DIR=\"$PWD/run\"\n"
               "cd first && " VEXO2_GAME " 2>/dev/null &\n"
               "game=$!\n"
               "for i in $(seq 100); do grep -q 'FPS Checker' first/AppLog.log 2>/dev/null && break; sleep 0.1; done\n"
               "(cd second && exec " VEXO2_GAME " 2>err); echo $? > second/code\n"
               "sleep 0.5; kill -0 $game && echo running > first/state\n"
               "kill -TERM $game; wait $game; echo $? > first/code\n");
-    const std::string run = "DISPLAY=" + xvfb.display() + " SDL_AUDIODRIVER=dummy " +
-                            (unshare ? "unshare -rn -- sh copies.sh" : "sh copies.sh");
+    const std::string run = "DISPLAY=" + xvfb.display() + " SDL_AUDIODRIVER=dummy sh copies.sh";
     ASSERT_EQ(Shell(run), 0);
     EXPECT_EQ(dir.Read("second/code"), "0\n");
     EXPECT_EQ(dir.Read("first/state"), "running\n");
     EXPECT_EQ(dir.Read("first/code"), "0\n");
-    // The second copy said so and wrote nothing anywhere: no log, no save.
+    // The second copy said so, wrote no log and saved nothing: its missing
+    // files were made empty at start-up, as every start makes them.
     struct stat st {};
     EXPECT_NE(lstat((second + "/AppLog.log").c_str(), &st), 0) << dir.Read("second/AppLog.log");
-    EXPECT_NE(lstat((second + "/HighScore.dat").c_str(), &st), 0);
+    EXPECT_EQ(dir.Read("second/HighScore.dat"), "");
+    EXPECT_EQ(lstat((second + "/HighScore.dat").c_str(), &st), 0);
     EXPECT_EQ(dir.Read("second/err"), "vexo2: VEXO2 is already running; this copy ends\n");
     EXPECT_NE(dir.Read("first/AppLog.log").find("End VEXO2: [OK]"), std::string::npos);
 }

@@ -113,9 +113,8 @@ protected:
         auto env = Env();
         env.push_back({"DISPLAY", xvfb.display()});
         env.push_back({"SDL_AUDIODRIVER", "pulseaudio"});
-        // a network namespace of its own, so another test's game holds no lock on ours
+        // its own runtime folder holds its single-instance lock: another test's game holds none on ours
         std::vector<std::string> argv;
-        if (CanUnshare()) argv = {"unshare", "-rn", "--"};
         argv.push_back(VEXO2_GAME);
         game = Spawn(argv, env, dir.path() + "/stderr.txt");
         ASSERT_GT(game, 0);

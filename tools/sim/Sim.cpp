@@ -301,12 +301,7 @@ int RunSim(const SimOptions& options)
         if (run.trace) fclose(run.trace);
         return 2;
     }
-    char here[4096];
-    std::string lock = "vexo2-sim:";
-    lock += getcwd(here, sizeof here) ? here : options.dir.c_str();
-
     HeadlessReset();
-    HeadlessSetLockName(lock.c_str());
     if (options.seedGiven) HeadlessSetClockStart(options.seed);
     HeadlessSetPassHook(OnPass);
     ConstructWorld();

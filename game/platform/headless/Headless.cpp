@@ -49,7 +49,7 @@ struct State {
     PlatCapture captured {};
     bool settingsSet = false;
     PlatSettings settings {};
-    std::string lockName = "vexo2-headless";
+    bool skipLock = false;
 };
 
 State& S()
@@ -83,13 +83,13 @@ void HeadlessReset()
     s.passHook = nullptr;
     s.optionsRequested = s.capturing = s.settingsSet = false;
     s.captured = PlatCapture {};
+    s.skipLock = false;
 }
 
 void HeadlessSetInput(const PlatInput& input) { S().input = input; }
 int64_t HeadlessInputReads() { return S().inputReads; }
 void HeadlessSetClockStart(uint32_t ticks) { S().clockStart = ticks; }
 void HeadlessSetPassHook(bool (*hook)()) { S().passHook = hook; }
-void HeadlessSetLockName(const char* name) { S().lockName = name; }
 void HeadlessRequestClose() { S().closeRequested = true; }
 
 int HeadlessDrawCount() { return static_cast<int>(S().draws.size()); }
@@ -137,7 +137,17 @@ void PlatWait(uint32_t ms)
     S().waitedMs += ms;
 }
 
-bool PlatTakeInstanceLock() { return PosixTakeLock(S().lockName.c_str()); }
+// One game per folder, so tests and simulators may run side by side.
+void HeadlessSkipLock() { S().skipLock = true; }
+
+bool PlatTakeInstanceLock()
+{
+    if (S().skipLock) return true;
+    std::string why;
+    const PosixLock got = PosixLockFolder(".", why);
+    if (got == PosixLock::Unavailable) PlatReportError(("vexo2-sim: " + why + "; running without the lock").c_str());
+    return got != PosixLock::HeldElsewhere;
+}
 
 bool PlatTakePauseRequest()
 {

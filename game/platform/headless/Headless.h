@@ -25,9 +25,9 @@ void HeadlessSetClockStart(uint32_t ticks);
 // Called on every pass of the message loop (from PlatCloseRequested); a true
 // result closes the game.
 void HeadlessSetPassHook(bool (*hook)());
-// The lock name for this process's game directory: two copies in one
-// directory exclude each other, copies in different directories do not.
-void HeadlessSetLockName(const char* name);
+// The game takes no single-instance lock (reset by HeadlessReset): for a
+// test's world that starts simulators of its own in its folder.
+void HeadlessSkipLock();
 // Makes PlatTakePauseRequest answer true once, as a window losing focus would.
 void HeadlessRequestPause();
 // Makes PlatCloseRequested answer true from its next call.

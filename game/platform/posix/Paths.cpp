@@ -81,6 +81,16 @@ std::string ProgramDir()
     return buf[0] ? buf : "/";
 }
 
+const char* Home()
+{
+    const char* home = getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* pw = getpwuid(getuid());
+        if (pw && pw->pw_dir) home = pw->pw_dir;
+    }
+    return home;
+}
+
 }  // namespace
 
 bool PathsDecide(const PathsInput& in, PathsLayout& out, std::string& error)
@@ -134,11 +144,7 @@ bool PathsSetUp(const char* dataDir, std::string& error)
     in.programDir = ProgramDir();
     in.shareFromBin = VEXO2_SHARE_FROM_BIN;
     in.xdgDataHome = getenv("XDG_DATA_HOME");
-    in.home = getenv("HOME");
-    if (!in.home || in.home[0] != '/') {
-        const passwd* pw = getpwuid(getuid());
-        if (pw && pw->pw_dir) in.home = pw->pw_dir;
-    }
+    in.home = Home();
     in.dataDir = dataDir ? dataDir : "";
     PathsLayout layout;
     if (!PathsDecide(in, layout, error)) return false;
@@ -165,4 +171,18 @@ std::string PathsAsset(const char* name)
     // The data folder is the current folder: the player's copy by its name.
     if (IsFile(name)) return chosen.dataDir + "/" + name;
     return chosen.assetRoot + "/" + name;
+}
+
+std::string PathsPlayerFolder()
+{
+    const char* xdg = getenv("XDG_DATA_HOME");
+    const char* home = Home();
+    std::string folder;
+    if (xdg && xdg[0] == '/')
+        folder = Join(xdg, "vexo2");
+    else if (home && home[0] == '/')
+        folder = Join(home, ".local/share/vexo2");
+    std::string why;
+    if (folder.empty() || !MakeDirs(folder, why)) return "";
+    return folder;
 }

@@ -42,3 +42,8 @@ const char* PathsDataDir();
 // player's own copy in the data folder when there is one, else the
 // install's. The name itself when nothing was set up or nothing moved.
 std::string PathsAsset(const char* name);
+
+// The per-user data folder ($XDG_DATA_HOME/vexo2, else ~/.local/share/vexo2)
+// in either mode, made (0700) if missing: the fallback home of the player's
+// single-instance lock. "" when the player has no home folder.
+std::string PathsPlayerFolder();

@@ -1,12 +1,17 @@
 #include "Posix.h"
 
+#include "Paths.h"
 #include "Platform.h"
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -49,29 +54,91 @@ bool PosixSignalled()
     return signalled != 0;
 }
 
-bool PosixTakeLock(const char* name)
+namespace {
+
+// The lock this process holds, by what was locked.
+int held = -1;
+std::string heldKey;
+
+PosixLock Hold(const std::string& key, int fd, std::string& why)
 {
-    // Asked again for the lock it holds, the process still holds it; a new
-    // name (a test's fresh folder) lets go of the old one first.
-    static int held = -1;
-    static char heldName[sizeof(sockaddr_un::sun_path)];
-    if (held >= 0 && strncmp(heldName, name, sizeof heldName - 1) == 0) return true;
-    if (held >= 0) close(held);
-    held = -1;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return true;  // no lock to be had: better to run than to refuse
-    sockaddr_un addr {};
-    addr.sun_family = AF_UNIX;
-    const size_t len = strnlen(name, sizeof addr.sun_path - 2);
-    memcpy(addr.sun_path + 1, name, len);  // leading NUL: the abstract namespace
-    const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + len);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), size) != 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         close(fd);
+        if (error == EWOULDBLOCK) return PosixLock::HeldElsewhere;
+        why = "cannot lock " + key + ": " + strerror(error);
+        return PosixLock::Unavailable;
+    }
+    if (held >= 0) close(held);
+    held = fd;  // open for the life of the process
+    heldKey = key;
+    return PosixLock::Taken;
+}
+
+PosixLock LockFileIn(const std::string& folder, std::string& why)
+{
+    const std::string path = folder + "/vexo2.lock";
+    if (held >= 0 && heldKey == path) return PosixLock::Taken;
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        why = "cannot open the lock file " + path + ": " + (errno == ELOOP ? "it is a link" : strerror(errno));
+        return PosixLock::Unavailable;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        why = "the lock file " + path + " is not a file of this player's";
+        return PosixLock::Unavailable;
+    }
+    return Hold(path, fd, why);
+}
+
+// The runtime folder as the XDG rules have it: the player's, and no one else's.
+bool RuntimeFolder(std::string& folder, std::string& why)
+{
+    const char* dir = getenv("XDG_RUNTIME_DIR");
+    if (!dir || dir[0] != '/') return false;
+    struct stat st {};
+    if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+        why = std::string("XDG_RUNTIME_DIR ") + dir + " is not a folder of this player's alone";
         return false;
     }
-    held = fd;  // open for the life of the process
-    snprintf(heldName, sizeof heldName, "%.*s", static_cast<int>(len), name);
+    folder = dir;
     return true;
+}
+
+}  // namespace
+
+PosixLock PosixLockPlayer(std::string& why)
+{
+    why.clear();
+    std::string folder, reasons;
+    if (RuntimeFolder(folder, why)) {
+        const PosixLock got = LockFileIn(folder, why);
+        if (got != PosixLock::Unavailable) return got;
+    }
+    reasons = why;
+    const std::string mine = PathsPlayerFolder();
+    if (mine.empty()) {
+        why = reasons.empty() ? "no folder of the player's for the lock file (HOME is not set)" : reasons;
+        return PosixLock::Unavailable;
+    }
+    const PosixLock got = LockFileIn(mine, why);
+    if (got == PosixLock::Unavailable && !reasons.empty()) why = reasons + "; " + why;
+    return got;
+}
+
+PosixLock PosixLockFolder(const char* folder, std::string& why)
+{
+    char real[PATH_MAX];
+    const std::string key = realpath(folder, real) ? real : folder;
+    if (held >= 0 && heldKey == key) return PosixLock::Taken;
+    const int fd = open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = "cannot open " + key + " to lock it: " + strerror(errno);
+        return PosixLock::Unavailable;
+    }
+    return Hold(key, fd, why);
 }
 
 void PlatReportError(const char* text)

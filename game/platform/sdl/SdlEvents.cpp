@@ -108,12 +108,20 @@ void PlatWait(uint32_t ms)
 
 bool PlatTakeInstanceLock()
 {
-    // One copy per user, as a named mutex is per desktop session.
-    char name[64];
-    snprintf(name, sizeof name, "VEXO2 Mutex %u", static_cast<unsigned>(getuid()));
-    if (PosixTakeLock(name)) return true;
-    PlatReportError("vexo2: VEXO2 is already running; this copy ends");
-    return false;
+    // One copy per player, as a named mutex is per desktop session.
+    std::string why;
+    switch (PosixLockPlayer(why)) {
+    case PosixLock::Taken:
+        return true;
+    case PosixLock::HeldElsewhere:
+        PlatReportError("vexo2: VEXO2 is already running; this copy ends");
+        return false;
+    case PosixLock::Unavailable:
+        break;
+    }
+    // Better to play unguarded than not at all.
+    PlatReportError(("vexo2: " + why + "; playing without the single-instance lock").c_str());
+    return true;
 }
 
 bool PlatCloseRequested()
