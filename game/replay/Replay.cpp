@@ -2,10 +2,10 @@
 
 #include "Main.h"
 #include "replay/Checksum.h"
+#include "replay/ReplayFolder.h"
 #include "app/Data.h"
 #include "app/DirectInput.h"
 #include "app/DirectMusic.h"
-#include "app/Files.h"
 #include "app/Random.h"
 #include "platform/Platform.h"
 #include "player/Jiki.h"
@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -147,16 +146,6 @@ void Finish()
     const Body body {rec.runs, rec.runBytes, rec.runCount, rec.odd, rec.oddBytes, rec.oddCount, rec.checks, rec.checkCount, end};
     rec.fileSize = Encode(rec.header, body, rec.file, sizeof rec.file);
     rec.pending = rec.fileSize > 0;
-}
-
-std::vector<std::string> ReplayNames()
-{
-    std::vector<std::string> names;
-    DIR* d = opendir("replays");
-    if (!d) return names;
-    while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
-    closedir(d);
-    return names;
 }
 
 }  // namespace
@@ -357,22 +346,14 @@ void ReplayFlush()
 {
     if (!rec.pending) return;
     rec.pending = false;
-    if (mkdir("replays", 0755) != 0 && errno != EEXIST) {
-        char line[256];
-        snprintf(line, sizeof line, "vexo2: cannot make the replays folder (%s); this game's replay is lost",
-                 strerror(errno));
-        PlatReportError(line);
-        return;
-    }
-    std::string name = FileName(rec.header);
+    const int folder = replayFolder::Open();
+    if (folder < 0) return;
+    const std::string name = FileName(rec.header);
     const std::string ext = Extension;
-    const std::string stem = name.substr(0, name.size() - ext.size());
-    struct stat st {};
-    for (int n = 2; lstat(("replays/" + name).c_str(), &st) == 0 && n < 100; n++)
-        name = stem + "." + std::to_string(n) + ext;
-    if (!WriteFileAtomically(("replays/" + name).c_str(), reinterpret_cast<const char*>(rec.file), rec.fileSize))
-        return;
-    for (const std::string& old : NamesToPrune(ReplayNames(), KeepNewest)) unlink(("replays/" + old).c_str());
+    std::string written;
+    if (replayFolder::WriteNew(folder, name.substr(0, name.size() - ext.size()), ext, rec.file, rec.fileSize, written))
+        replayFolder::Prune(folder, KeepNewest);
+    close(folder);
 }
 
 void ReplayClose()

@@ -324,6 +324,24 @@ bool ParseFileName(const std::string& name, NameInfo& out)
         return false;
     const std::string kind = difficulty;
     if (ship < 1 || ship > 4 || (kind != "normal" && kind != "vexo") || score < 0) return false;
+    if (!rest.empty() && (rest[1] == '0' || rest == ".1")) return false;
+    // Only a name exactly as FileName writes it: no blank, sign, padding or
+    // short field slips through the scan, and the date is a real one.
+    tm utc {};
+    utc.tm_year = y - 1900;
+    utc.tm_mon = mo - 1;
+    utc.tm_mday = d;
+    utc.tm_hour = hh;
+    utc.tm_min = mm;
+    utc.tm_sec = ss;
+    Header h {};
+    h.date = static_cast<int64_t>(timegm(&utc));
+    h.ship = static_cast<uint8_t>(ship - 1);
+    h.difficulty = kind == "vexo";
+    h.score = score;
+    h.practiceStage = static_cast<uint8_t>(practice);
+    if (FileName(h) != stem.substr(0, static_cast<size_t>(used)) + (practice ? "-practice" + std::to_string(practice) : "") + ext)
+        return false;
     out.stamp = stem.substr(0, 15);
     out.ship = ship - 1;
     out.difficulty = kind == "vexo";
