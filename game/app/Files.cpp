@@ -62,17 +62,46 @@ static bool WriteAll(int fd, const char* bytes, size_t size)
     return true;
 }
 
-// The folder refuses a temporary file but the file itself takes writes:
-// truncating in place is the only way the save can land.
+// The folder refuses a temporary file but the file itself takes writes: it
+// is rewritten where it stands, so that whenever it is killed it reads as the
+// old value or the new. The new bytes go over the old ones in one write,
+// padded with blanks (where every reader of these files stops, or which it
+// never reaches) over as much of the old as any reader reads; they reach the
+// disk, and only then is the file cut to the new length.
 static bool WriteInPlace(const char* name, const char* bytes, size_t size)
 {
+    constexpr size_t ReadersRead = 64;  // the widest reader takes 31 bytes
     int error = 0;
     const int fd = SafeOpenWrite(name, 0, &error);
     if (fd < 0) {
         ReportSaveFailure(name, "open", error);
         return false;
     }
-    if (ftruncate(fd, 0) != 0 || !WriteAll(fd, bytes, size) || fsync(fd) != 0) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        ReportSaveFailure(name, "write in place", errno);
+        close(fd);
+        return false;
+    }
+    const size_t old = static_cast<size_t>(st.st_size);
+    const size_t cover = old > size ? (old < ReadersRead ? old : (size > ReadersRead ? size : ReadersRead)) : size;
+    char padded[ReadersRead];
+    const char* whole = bytes;
+    if (cover > size) {
+        memcpy(padded, bytes, size);
+        memset(padded + size, ' ', cover - size);
+        whole = padded;
+    }
+    ssize_t n;
+    do n = pwrite(fd, whole, cover, 0);
+    while (n < 0 && errno == EINTR);
+    if (n != static_cast<ssize_t>(cover)) {
+        // A few bytes inside the file's first block go whole or not at all.
+        ReportSaveFailure(name, "write in place", n < 0 ? errno : ENOSPC);
+        close(fd);
+        return false;
+    }
+    if (fsync(fd) != 0 || (old > size && (ftruncate(fd, static_cast<off_t>(size)) != 0 || fsync(fd) != 0))) {
         ReportSaveFailure(name, "write in place", errno);
         close(fd);
         return false;

@@ -14,7 +14,8 @@ size_t ReadSmallFile(const char* name, char* buf, size_t max, int* readError = n
 // Replaces the named file with exactly these bytes. The new content goes to a
 // temporary file beside it, reaches the disk, and only then takes the name,
 // so a full disk or a crash mid-save leaves the old file whole. In a folder
-// we may not write, a file we may write is rewritten in place instead. A
+// we may not write, a file we may write is rewritten in place instead, so
+// that at every instant it reads as the old value or the new one. A
 // link at the name is replaced, never written through. With readError set
 // (the file could not be read at start) nothing is written. Returns false
 // (and says why on standard error) when the old file had to be kept.
