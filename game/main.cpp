@@ -22,6 +22,7 @@
 
 namespace {
 bool closeSent = false;
+bool recordsDue = false;  // a game just ended towards the title
 }
 
 void SendCloseMessage() { closeSent = true; }
@@ -36,6 +37,7 @@ static void LogLine(const char* format, const char* value)
 bool StartUp()
 {
     closeSent = false;
+    recordsDue = false;
     char text[256];
     PlatOsName(text, sizeof text);
     LogLine("OS: %s\r\n", text);
@@ -61,23 +63,32 @@ void RunMessageLoop()
 {
     while (!closeSent && !PlatCloseRequested()) {
         if (data.initialized) OnTimer();
-        ReplayFlush();
+        // A game that ended is on disk at once, and before its replay: a
+        // replay never takes the records' room. A record waits for its name
+        // (the entry saves it), and its replay with it.
+        if (recordsDue) {
+            recordsDue = false;
+            data.SaveRecords();
+        }
+        if (data.scene != 4) ReplayFlush();
     }
 }
 
 void SaveAndEnd()
 {
-    ReplayClose();
     // Watching someone's game changes nothing of ours.
     if (ReplayWatching()) {
+        ReplayClose();
         data.WriteAppLog("End VEXO2: [OK]");
         return;
     }
-    // A save that failed says so in its line.
+    // A save that failed says so in its line. The replay of a game still
+    // running comes after the saves.
     data.WriteAppLog(data.SaveHighScore() ? "Save HighScore: [OK]\r\n" : "Save HighScore: [Error]\r\n");
     data.WriteAppLog(data.SaveHighScoreLetters() ? "Save HighScoreLetters: [OK]\r\n"
                                                  : "Save HighScoreLetters: [Error]\r\n");
     data.WriteAppLog(data.SaveCompleteList() ? "Save CompleteList: [OK]\r\n" : "Save CompleteList: [Error]\r\n");
+    ReplayClose();
     data.WriteAppLog("End VEXO2: [OK]");
 }
 
@@ -190,4 +201,5 @@ void OnTimer()
     if (shown) PlatEndFrame();
     directMusic.PlaySounds();
     ReplayFrameEnds(gameFrame);
+    if (gameFrame && data.scene == 0 && !ReplayWatching()) recordsDue = true;
 }

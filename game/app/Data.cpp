@@ -133,3 +133,10 @@ bool DATA::SaveCompleteList()
     for (int i = 0; i < 16; i++) n += snprintf(text + n, sizeof text - static_cast<size_t>(n), "%d", completeList[i]);
     return WriteFileAtomically("CompleteList.dat", text, static_cast<size_t>(n), marksUnread);
 }
+
+void DATA::SaveRecords()
+{
+    SaveHighScore();
+    SaveHighScoreLetters();
+    SaveCompleteList();
+}

@@ -44,6 +44,9 @@ public:
     bool SaveHighScore();
     bool SaveHighScoreLetters();
     bool SaveCompleteList();
+    // The three at once, without a log line: a game has just ended (after
+    // its name, where a record was named).
+    void SaveRecords();
 
     // Readers shared with the constructors that own them.
     static constexpr int64_t MaxHighScore = 9999999999LL;  // ten digits: what the panel holds

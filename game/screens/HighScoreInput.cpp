@@ -41,6 +41,8 @@ void HIGHSCOREINPUT::Action()
     // finished name and the save notice, stays while the program waits.
     if (count == 3) {
         for (int i = 0; i < 3; i++) data.highScoreLetters[i] = letters[i];
+        // On disk before the notice's wait: a crash now loses nothing.
+        data.SaveRecords();
         PlatWait(SaveWaitMs);
         data.scene = 0;
         data.sceneFrame = 0;
