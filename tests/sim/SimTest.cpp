@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(InputScriptParse, HeldSetsLastUntilTheNextLine)
@@ -67,6 +70,34 @@ TEST(SimCommandLine, RejectsBadOptions)
     EXPECT_EQ(o.frames, 9);
     ASSERT_EQ(o.shots.size(), 1u);
     EXPECT_EQ(o.shots[0].frame, 3);
+}
+
+// Input that could hang the simulator or fill the machine: each refused at
+// once with its reason and status 2, before the game starts.
+TEST(SimRun, InputThatCouldHangOrFloodIsRefusedBeforeTheGameStarts)
+{
+    TempDir d;
+    ASSERT_EQ(mkfifo((d.path + "/fifo").c_str(), 0644), 0);
+    WriteWholeFile(d.path + "/huge", "");
+    ASSERT_EQ(truncate((d.path + "/huge").c_str(), 1LL << 30), 0);  // a gigabyte that takes no room
+    const struct {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"--input /dev/zero --frames 5", "cannot read input /dev/zero: not a regular file"},
+        {"--input fifo --frames 5", "cannot read input fifo: not a regular file"},
+        {"--input huge --frames 5", "cannot read input huge: file too large (an input script is at most 16 MiB)"},
+        {"--input '' --frames 5", "--input needs an input script"},
+        {"--replay ''", "--replay needs a replay file"},
+        {"--replay fifo", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const SimResult r = RunSimProcess(d.path, c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(ReadWholeFile(d.path + "/AppLog.log"), "") << "the game never started";
+    }
 }
 
 TEST(SimRun, AMalformedScriptStopsTheRunBeforeItStarts)

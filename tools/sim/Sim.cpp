@@ -9,18 +9,19 @@
 #include "World.h"
 #include "app/Data.h"
 #include "headless/Headless.h"
+#include "posix/SafeOpen.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+constexpr size_t MaxInputBytes = 16u << 20;
 
 bool ParseNumber(const char* text, long min, long max, long& out)
 {
@@ -190,6 +191,10 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& out, std::string& error)
         } else if (a == "--input") {
             const char* v = value("--input");
             if (!v) return false;
+            if (!*v) {
+                error = "--input needs an input script";
+                return false;
+            }
             out.input = v;
         } else if (a == "--trace") {
             const char* v = value("--trace");
@@ -198,6 +203,11 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& out, std::string& error)
         } else if (a == "--replay") {
             const char* v = value("--replay");
             if (!v) return false;
+            // An empty name would play an ordinary game with no end.
+            if (!*v) {
+                error = "--replay needs a replay file";
+                return false;
+            }
             out.replay = v;
         } else if (a == "--force") {
             out.force = true;
@@ -273,15 +283,17 @@ int RunSim(const SimOptions& options)
         }
     }
     if (!options.input.empty()) {
-        std::ifstream f(options.input, std::ios::binary);
-        if (!f) {
-            fprintf(stderr, "vexo2-sim: cannot read input %s: %s\n", options.input.c_str(), strerror(errno));
+        // Read as every file of the game is: a FIFO, a device or a huge file
+        // is refused, never waited on or swallowed.
+        std::vector<unsigned char> bytes;
+        int why = 0;
+        if (!SafeReadFile(options.input.c_str(), MaxInputBytes, bytes, &why)) {
+            fprintf(stderr, "vexo2-sim: cannot read input %s: %s%s\n", options.input.c_str(), SafeErrorText(why),
+                    why == SafeTooLarge ? " (an input script is at most 16 MiB)" : "");
             return 2;
         }
-        std::stringstream text;
-        text << f.rdbuf();
         std::string error;
-        if (!run.script.Parse(text.str(), error)) {
+        if (!run.script.Parse(std::string(bytes.begin(), bytes.end()), error)) {
             fprintf(stderr, "vexo2-sim: %s: %s\n", options.input.c_str(), error.c_str());
             return 2;
         }
