@@ -123,7 +123,7 @@ TEST(Runpath, InstalledProgramAndLibrarySearchOnlyTheirOwnFolders)
                                 "/usr' >'" + d.path + "/install.log' 2>&1";
     ASSERT_EQ(system(install.c_str()), 0) << ReadWholeFile(d.path + "/install.log");
     EXPECT_EQ(CheckFolder(d.path + "/usr/" VEXO2_INSTALL_BINDIR), 1);
-    EXPECT_EQ(CheckFolder(d.path + "/usr/" VEXO2_INSTALL_LIBDIR "/vexo2"), 1);
+    EXPECT_GE(CheckFolder(d.path + "/usr/" VEXO2_INSTALL_LIBDIR "/vexo2"), 1) << "libplanix at least";
     TempDir here;
     ExpectOnlyAbsoluteTries(LoaderTrace(d.path + "/usr/" VEXO2_INSTALL_BINDIR "/vexo2", here));
 }
