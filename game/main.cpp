@@ -12,6 +12,7 @@
 #include "screens/Title.h"
 #include "screens/HighScoreInput.h"
 #include "screens/OptionsScreen.h"
+#include "screens/OwnScreens.h"
 #include "session/Background.h"
 #include "session/BossHp.h"
 #include "session/Game.h"
@@ -122,6 +123,7 @@ void InitDirectX9()
 {
     data.WriteAppLog("Initialize COM-Library: [OK]\r\n");
     texture.InitDirect3D9();
+    if (texture.screenOpen) OwnScreensLoad();
     data.WriteAppLog("Initialize Direct3D9: [OK]\r\n");
     directInput.InitDirectInput8();
     data.WriteAppLog("Initialize DirectInput8: [OK]\r\n");
@@ -138,6 +140,7 @@ void OnTimer()
     // screen only; asked anywhere else, the request is dropped.
     if (PlatTakeOptionsRequest() && (data.scene == 0 || data.scene == 3) && !ReplayWatching())
         optionsScreen.Open();
+    OwnScreensKeys();
 
     // Leaving the window pauses a run in play, and never resumes one.
     const bool leftWindow = PlatTakePauseRequest() && !data.paused;
@@ -146,6 +149,7 @@ void OnTimer()
         directMusic.Play(snd::SoundChange);
         data.paused = !data.paused;
     }
+    PlatShowPaused(data.paused);
     // Paused: nothing is drawn or presented, so the last picture stays.
     if (data.paused) return;
 
@@ -188,6 +192,7 @@ void OnTimer()
         optionsScreen.Action();
         break;
     default:
+        OwnScreensStep(first);
         break;
     }
 
@@ -198,8 +203,11 @@ void OnTimer()
         bossHp.Action();
     }
     background.ShowFPS();
+    OwnScreensDraw();
     if (shown) PlatEndFrame();
-    directMusic.PlaySounds();
+    // Fast-forward: the frames left unpainted keep their requests for the
+    // next painted one, so an effect starts at most once per picture.
+    if (shown) directMusic.PlaySounds();
     ReplayFrameEnds(gameFrame);
     if (gameFrame && data.scene == 0 && !ReplayWatching()) recordsDue = true;
 }

@@ -28,6 +28,9 @@ bool PlatCloseRequested();
 // turned to another window while the game plays in one of its own (full
 // screen, losing focus closes instead). The game pauses as Space would.
 bool PlatTakePauseRequest();
+// Every frame: whether the game stands paused, for the window's title
+// ("VEXO2 (paused)" while it does, "VEXO2" otherwise).
+void PlatShowPaused(bool paused);
 // One line on standard error for the player or packager (no newline needed).
 void PlatReportError(const char* text);
 // Log lines at start-up: kernel name and release, processor model, and the
@@ -116,6 +119,10 @@ const char* PlatButtonFileName(int code);
 // What the keyboard's layout prints on that key ("Q" on an AZERTY's A).
 void PlatKeyLabel(int code, char* out, size_t size);
 
+// Every frame: true once after F2 or the controller's X was pressed (the
+// replay screen of our own, opened from the title).
+bool PlatTakeReplaysRequest();
+
 // ---- audio --------------------------------------------------------------
 
 // Start-up: a WAV effect; -1 when it can't be loaded.
@@ -128,3 +135,7 @@ int PlatLoadMusic(const char* path);
 // Start a track from its beginning; at most one track sounds at a time.
 void PlatPlayMusic(int music);
 void PlatStopMusic(int music);
+// Watching a replay, when fast-forward starts and ends: four frames of
+// effects come to each painted one meanwhile, so the mix is kept lower
+// and never reaches full scale.
+void PlatSetFastForward(bool on);

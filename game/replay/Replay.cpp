@@ -73,8 +73,25 @@ struct Watch {
     bool started;     // its first frame has run
     uint32_t skipped; // frames counted while fast-forwarding
     bool shown;       // this frame is painted
+    bool fast;        // fast-forwarding
+    int back;         // the scene to come back to, 0: end the program
 };
 Watch watch;
+
+// What the watcher's own session had before a watching from the screen,
+// given back after it: the watched game may raise the high score, mark a
+// completion, change the settings and write log lines, none of them ours.
+struct Kept {
+    int64_t highScore;
+    int letters[3];
+    int marks[16];
+    uint8_t difficulty;
+    bool continueEnabled;
+    int logFile;
+    int shipType;
+    RandomState random;
+};
+Kept kept;
 ReplayOutcome outcome;
 
 int practiceStage;  // asked for at start-up; 0 once that practice is over
@@ -148,6 +165,42 @@ void Finish()
     rec.pending = rec.fileSize > 0;
 }
 
+void FastForward(bool on)
+{
+    if (on == watch.fast) return;
+    watch.fast = on;
+    PlatSetFastForward(on);
+}
+
+// The watching is over: the program ends, or the screen it came from is back
+// with the watcher's own session as it was.
+void StopWatching()
+{
+    FastForward(false);
+    if (!watch.back) {
+        SendCloseMessage();
+        return;
+    }
+    data.highScore = kept.highScore;
+    for (int i = 0; i < 3; i++) data.highScoreLetters[i] = kept.letters[i];
+    for (int i = 0; i < 16; i++) data.completeList[i] = kept.marks[i];
+    data.difficulty = kept.difficulty;
+    data.continueEnabled = kept.continueEnabled;
+    data.logFile = kept.logFile;
+    jiki.shipType = kept.shipType;
+    randomState = kept.random;
+    data.paused = data.gameOver = data.missionComplete = data.newRecord = false;
+    game.sessionStarted = false;
+    game.practiceStage = 0;
+    directShow.StopAll();
+    data.scene = watch.back;
+    data.sceneFrame = 0;
+    watch.on = false;
+    // Keys held now are not fresh presses on the screen that comes back.
+    directInput.GetCondition();
+    for (bool& c : directInput.changed) c = false;
+}
+
 }  // namespace
 
 int ReplayOpen(const char* path, bool force, Replay& out, std::string& error)
@@ -216,6 +269,32 @@ void ReplayWatch(const Replay& replay)
     game.practiceStage = replay.header.practiceStage;
 }
 
+void ReplayWatchFrom(const Replay& replay, int back)
+{
+    kept.highScore = data.highScore;
+    for (int i = 0; i < 3; i++) kept.letters[i] = data.highScoreLetters[i];
+    for (int i = 0; i < 16; i++) kept.marks[i] = data.completeList[i];
+    kept.difficulty = data.difficulty;
+    kept.continueEnabled = data.continueEnabled;
+    kept.logFile = data.logFile;
+    kept.shipType = jiki.shipType;
+    kept.random = randomState;
+    ReplayWatch(replay);
+    watch.back = back;
+    directShow.StopAll();
+    // The log keeps the watcher's own session only.
+    data.logFile = -1;
+}
+
+bool ReplayProgressNow(ReplayProgress& out)
+{
+    if (!watch.on) return false;
+    out.played = outcome.frame;
+    out.total = watch.replay.header.frames;
+    out.fast = watch.fast;
+    return true;
+}
+
 void ReplayPractice(int stage)
 {
     practiceStage = stage;
@@ -233,11 +312,16 @@ bool ReplayFeedInput()
     if (!watch.on) return false;
     // Four frames to each one painted while fast-forwarding. The watcher's
     // own keys are read on painted frames only: Escape ends the watching.
-    watch.shown = !PlatFastForwardHeld() || ++watch.skipped % 4 == 0;
+    FastForward(PlatFastForwardHeld());
+    watch.shown = !watch.fast || ++watch.skipped % 4 == 0;
     if (watch.shown) {
         PlatInput raw {};
         PlatReadInput(&raw);
-        if (raw.keys[PK_Escape]) SendCloseMessage();
+        if (raw.keys[PK_Escape]) {
+            StopWatching();
+            // Back on a screen: these lines are the player's own.
+            if (!watch.on) return true;
+        }
     }
     const std::vector<Run>& runs = watch.replay.runs;
     if (watch.run >= runs.size()) {
@@ -312,16 +396,16 @@ void ReplayFrameEnds(bool gameFrame)
                 outcome.departed = true;
                 outcome.expected = *w;
                 outcome.found = got;
-                SendCloseMessage();
+                StopWatching();
                 return;
             }
         }
         if (frame >= r.header.frames) {
             outcome.finished = true;
-            SendCloseMessage();
+            StopWatching();
         } else if (data.scene != 2) {
             outcome.endedEarly = true;
-            SendCloseMessage();
+            StopWatching();
         }
         return;
     }
@@ -358,6 +442,8 @@ void ReplayFlush()
 
 void ReplayClose()
 {
+    // Closed while watching from the screen: the watcher's session is saved.
+    if (watch.on && watch.back) StopWatching();
     if (watch.on) return;
     if (rec.active) Finish();
     ReplayFlush();

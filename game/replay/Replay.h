@@ -17,11 +17,24 @@ void ReplayReset();
 // Start-up, after ConstructWorld: watch this game instead of playing. The
 // program opens straight on its first frame and asks to close after its last.
 void ReplayWatch(const replayFile::Replay& replay);
+// The replay screen: watch this game, then come back to scene `back` as it
+// was, with nothing the watched game did kept (scores, marks, settings,
+// log lines); a close request meanwhile ends the watching first.
+void ReplayWatchFrom(const replayFile::Replay& replay, int back);
 // Start-up, after ConstructWorld: practise a stage (1..4) from ship selection.
 void ReplayPractice(int stage);
 // True while a recorded game is being watched: no files are saved, no game
 // is recorded, and the pause key is the replay's own.
 bool ReplayWatching();
+
+// The watched game so far, for the panel that shows it is a replay; false
+// when none is being watched.
+struct ReplayProgress {
+    uint32_t played;  // frames of it run
+    uint32_t total;   // frames it lasts
+    bool fast;        // fast-forwarding
+};
+bool ReplayProgressNow(ReplayProgress& out);
 
 // Frame loop, first thing: true when the replay set this frame's lines
 // (DIRECTINPUT is then not read).

@@ -6,6 +6,7 @@
 #include "SdlBackend.h"
 #include "SdlSupport.h"
 #include "app/TextureTable.h"
+#include "screens/OwnArt.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -49,6 +50,10 @@ Bitmap LoadBitmap(const std::string& name, const std::string& folder = "Bitmap")
     const tex::Entry* entry = nullptr;
     for (const tex::Entry& e : tex::table)
         if (name == e.name) entry = &e;
+    // Our own screens' pictures, beside the design's.
+    tex::Entry ours{};
+    for (const own::Entry& e : own::table)
+        if (name == e.name) entry = &(ours = tex::Entry{e.name, e.width, e.height, true});
     SDL_Surface* file = SDL_LoadBMP((folder + "/" + name + ".bmp").c_str());
     if (!entry || !file) return b;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -951,4 +956,104 @@ TEST_F(GameRun, WatchingFollowsTheChosenWindowAndLeavesTheLastRunsLogAsItWas)
         EXPECT_EQ(Wait(20), 0);
         EXPECT_EQ(dir.Read("AppLog.log"), lastRun) << "watching writes no log";
     }
+}
+
+namespace {
+
+int Width(const std::string& text)
+{
+    int w = 0;
+    for (size_t i = 0; i < text.size(); i++) {
+        const int id = own::GlyphId(text[i], own::Blue);
+        w += (i ? own::GlyphGap : 0) + (id >= 0 ? own::table[id].width : own::SpaceWidth);
+    }
+    return w;
+}
+
+}  // namespace
+
+TEST_F(GameRun, F2ListsTheReplaysZWatchesOneBackToTheListAndPracticeStartsItsStage)
+{
+    if (!generatedArt) GTEST_SKIP() << "needs the build's generated art";
+    // Two short games recorded headless, and a damaged file of our name.
+    ASSERT_EQ(Shell("mkdir rec replays && printf '1 -\\n2 Z\\n3 -\\n4 Z\\n5 -\\n40 Left,Z\\n200 Right,Z\\n480 close\\n' "
+                    ">rec/a.input && printf '1 -\\n2 Z\\n3 -\\n4 Z\\n5 -\\n40 Right,Z\\n300 close\\n' >rec/b.input"),
+              0);
+    for (const char* script : {"a", "b"})
+        ASSERT_EQ(Shell(std::string("'") + VEXO2_BINARY_DIR + "/vexo2-sim' --dir rec --input rec/" + script +
+                        ".input && sleep 1"),
+                  0);
+    ASSERT_EQ(Shell("mv rec/replays/*.vexo2replay replays/ && head -c 300 /dev/zero | tr '\\0' x "
+                    ">replays/20240101-000000-ship3-normal-4242.vexo2replay"),
+              0);
+    // Where our lettering puts each character of `text` drawn from (x, y).
+    auto lettering = [](std::vector<At>& out, const std::string& text, int x, int y, int tone, size_t from = 0) {
+        int at = x;
+        for (size_t i = 0; i < text.size(); i++) {
+            if (i) at += own::GlyphGap;
+            const int id = own::GlyphId(text[i], tone);
+            if (id >= 0 && i >= from) out.push_back({own::table[id].name, at, y, 1});
+            at += id >= 0 ? own::table[id].width : own::SpaceWidth;
+        }
+    };
+    Start();
+    ASSERT_TRUE(WaitFor({{"Title", 180, 40, 1}, {"OwnHintReplays", 474, 568, 1}}));
+    Key(XK_F2);
+    // Both games are ship 1 on Normal: the higher is the best, first and marked.
+    std::vector<At> list = {{"OwnReplays", 316, 14, 2}};
+    lettering(list, "BEST", 622 - Width("BEST"), 94, own::Gold);
+    lettering(list, "DAMAGED", 178, 94 + 2 * 39 + 16, own::Red);
+    Shot shot;
+    ASSERT_TRUE(WaitFor(list, &shot)) << Describe(shot, list);
+    const std::string log = dir.Read("AppLog.log");
+
+    // Z watches the best to its end, with REPLAY and its progress beside the field.
+    Key(XK_Down);
+    Key(XK_z);
+    std::vector<At> watching = {{"OwnWatchPanel", 8, 554, 1, 5}};  // its rim, above the lettering
+    lettering(watching, "REPLAY", 14, 560, own::Red);
+    lettering(watching, "00:00 / 00:07", 14, 576, own::Blue, 5);  // 479 frames; the time played moves on
+    // Lettering is keyed: only its lit pixels are judged, the plate shows between them.
+    auto litMisses = [&](const Shot& sh, const At& a) {
+        const Bitmap b = LoadBitmap(a.name);
+        int misses = b.w ? 0 : -1;
+        for (int v = 0; v < (a.rows ? a.rows : b.h); v++)
+            for (int u = 0; u < b.w; u++)
+                misses += b.at(u, v) != 0 && sh.at(BarX + a.x + u, a.y + v) != b.at(u, v);
+        return misses;
+    };
+    bool shown = false;
+    std::string missed;
+    for (int i = 0; i < 100 && !shown; i++, usleep(50000)) {
+        const Shot sh = Grab();
+        shown = true;
+        missed.clear();
+        for (const At& a : watching) {
+            const int m = litMisses(sh, a);
+            shown = shown && m == 0;
+            missed += std::string(a.name) + " " + std::to_string(m) + "; ";
+        }
+    }
+    EXPECT_TRUE(shown) << missed;
+    Shell("import -display " + xvfb.display() + " -window root '" + std::string(VEXO2_BINARY_DIR) + "/e2e-watching.png'");
+    EXPECT_TRUE(WaitFor({{"OwnReplays", 316, 14, 2}})) << "back on the list after the last frame";
+    EXPECT_EQ(dir.Read("AppLog.log"), log) << "watching writes no log line";
+
+    // The top row: stage 3, then the ship selection, then that stage.
+    Key(XK_Up);
+    Key(XK_Up);
+    Key(XK_Right);
+    Key(XK_Right);
+    Key(XK_z);
+    usleep(500000);
+    Key(XK_z);
+    bool started = false;
+    for (int i = 0; i < 100 && !started; i++) {
+        usleep(100000);
+        started = dir.Read("AppLog.log").find("Stage 3: [Start]") != std::string::npos;
+    }
+    EXPECT_TRUE(started) << dir.Read("AppLog.log");
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(5), 0);
+    ExpectQuietStderr();
 }

@@ -8,6 +8,8 @@
 namespace gen {
 
 Image PaintBitmap(int id);
+// Our own screens' pictures (own::table, beside the design's).
+Image PaintOwnScreen(int id);
 
 Image PaintTile(int id);        // side panels, field, black surface
 Image PaintText(int id);        // words, digits, letters, marks

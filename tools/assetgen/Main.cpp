@@ -4,6 +4,7 @@
 // random state.
 #include "../../game/app/SoundTable.h"
 #include "../../game/app/TextureTable.h"
+#include "../../game/screens/OwnArt.h"
 #include "Art.h"
 #include "Audio.h"
 #include "Icons.h"
@@ -27,10 +28,12 @@ namespace {
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: vexo2-assetgen [--out DIR] [--bitmaps] [--effects] [--music] [--only NAME]... [--sheet FILE.png]\n"
+"usage: vexo2-assetgen [--out DIR] [--bitmaps] [--screens] [--effects] [--music] [--only NAME]...\n"
+                 "                      [--sheet FILE.png]\n"
                  "                      [--jobs N]\n"
                  "       vexo2-assetgen --icons DIR   writes DIR/hicolor/NxN/apps/vexo2.png, the desktop icon\n"
-                 "  Writes DIR/Bitmap/*.bmp and DIR/Sound/*.wav, *.mp3 (all three kinds unless some are named).\n"
+                 "  Writes DIR/Bitmap/*.bmp and DIR/Sound/*.wav, *.mp3 (every kind unless some are named).\n"
+                 "  --bitmaps are the design's pictures; --screens those of the game's own screens (Own*.bmp).\n"
                  "  --only NAME writes just that file (e.g. Jiki1, Change, Music5); it may be repeated.\n"
                  "  --sheet also writes one PNG showing every picture with its name.\n");
 }
@@ -62,7 +65,7 @@ int main(int argc, char** argv)
 {
     std::string out = ".", sheetPath;
     std::vector<std::string> only;
-    bool wantBitmaps = false, wantEffects = false, wantMusic = false;
+    bool wantBitmaps = false, wantScreens = false, wantEffects = false, wantMusic = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -82,6 +85,8 @@ int main(int argc, char** argv)
             only.push_back(argv[++i]);
         else if (a == "--bitmaps")
             wantBitmaps = true;
+        else if (a == "--screens")
+            wantScreens = true;
         else if (a == "--effects")
             wantEffects = true;
         else if (a == "--music")
@@ -95,7 +100,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (!wantBitmaps && !wantEffects && !wantMusic) wantBitmaps = wantEffects = wantMusic = true;
+    if (!wantBitmaps && !wantScreens && !wantEffects && !wantMusic) wantBitmaps = wantScreens = wantEffects = wantMusic = true;
     // --only narrows the set to the named files
     auto chosen = [&](const char* name) {
         return only.empty() || std::find(only.begin(), only.end(), std::string(name)) != only.end();
@@ -103,6 +108,7 @@ int main(int argc, char** argv)
     for (const std::string& name : only) {
         bool known = false;
         for (const tex::Entry& e : tex::table) known = known || name == e.name;
+        for (const own::Entry& e : own::table) known = known || name == e.name;
         for (const char* f : snd::effectFiles) known = known || name == f;
         for (const char* f : snd::trackFiles) known = known || name == f;
         if (!known) {
@@ -119,7 +125,7 @@ int main(int argc, char** argv)
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path bitmapDir = fs::path(out) / "Bitmap", soundDir = fs::path(out) / "Sound";
-    if (wantBitmaps) fs::create_directories(bitmapDir, ec);
+    if (wantBitmaps || wantScreens) fs::create_directories(bitmapDir, ec);
     if (!ec && (wantEffects || wantMusic)) fs::create_directories(soundDir, ec);
     if (ec) {
         std::fprintf(stderr, "vexo2-assetgen: cannot create folders under '%s': %s\n", out.c_str(),
@@ -172,6 +178,19 @@ int main(int argc, char** argv)
                 pictures[id] = std::move(img);
             });
 
+    if (wantScreens)
+        for (int id = 0; id < own::Count; id++)
+            if (chosen(own::table[id].name)) tasks.push_back([&, id] {
+                const own::Entry& e = own::table[id];
+                gen::Image img = gen::PaintOwnScreen(id);
+                if (img.w != e.width || img.h != e.height) {
+                    fail(std::string(e.name) + ": painted at the wrong size");
+                    return;
+                }
+                fs::path p = bitmapDir / (std::string(e.name) + ".bmp");
+                if (!gen::WriteFile(p.string(), gen::EncodeBmp(img, true))) fail(p.string() + ": cannot write");
+            });
+
     std::atomic<size_t> next{0};
     std::vector<std::thread> pool;
     for (unsigned j = 0; j < std::min<size_t>(jobs, tasks.size()); j++)
@@ -189,7 +208,8 @@ int main(int argc, char** argv)
 
     for (const std::string& e : errors) std::fprintf(stderr, "vexo2-assetgen: %s\n", e.c_str());
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("vexo2-assetgen: %s%s%s in %.1f s on %u threads\n", wantBitmaps ? "bitmaps " : "",
+    std::printf("vexo2-assetgen: %s%s%s%s in %.1f s on %u threads\n", wantBitmaps ? "bitmaps " : "",
+                wantScreens ? "screens " : "",
                 wantEffects ? "effects " : "", wantMusic ? "music " : "", secs, jobs);
     return errors.empty() ? 0 : 1;
 }

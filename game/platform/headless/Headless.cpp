@@ -43,6 +43,10 @@ struct State {
     PlatInput input {};
     bool closeRequested = false;
     bool pauseRequested = false;
+    bool replaysRequested = false;
+    bool shownPaused = false;
+    bool fastForward = false;
+    bool fastForwardHeld = false;
     bool (*passHook)() = nullptr;
     bool optionsRequested = false;
     bool capturing = false;
@@ -80,6 +84,8 @@ void HeadlessReset()
     s.frames = s.waitedMs = s.inputReads = 0;
     s.input = PlatInput {};
     s.closeRequested = s.pauseRequested = false;
+    s.replaysRequested = false;
+    s.shownPaused = s.fastForward = s.fastForwardHeld = false;
     s.passHook = nullptr;
     s.optionsRequested = s.capturing = s.settingsSet = false;
     s.captured = PlatCapture {};
@@ -157,6 +163,18 @@ bool PlatTakePauseRequest()
 }
 
 void HeadlessRequestPause() { S().pauseRequested = true; }
+
+void HeadlessRequestReplays() { S().replaysRequested = true; }
+bool PlatTakeReplaysRequest()
+{
+    const bool was = S().replaysRequested;
+    S().replaysRequested = false;
+    return was;
+}
+void PlatShowPaused(bool paused) { S().shownPaused = paused; }
+bool HeadlessShownPaused() { return S().shownPaused; }
+void PlatSetFastForward(bool on) { S().fastForward = on; }
+bool HeadlessFastForward() { return S().fastForward; }
 
 bool PlatCloseRequested()
 {
@@ -328,7 +346,8 @@ void PlatEndFrame()
 
 // ---- input ------------------------------------------------------------------
 
-bool PlatFastForwardHeld() { return false; }
+bool PlatFastForwardHeld() { return S().fastForwardHeld; }
+void HeadlessHoldFastForward(bool held) { S().fastForwardHeld = held; }
 
 void PlatReadInput(PlatInput* out)
 {

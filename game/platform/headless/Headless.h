@@ -30,6 +30,13 @@ void HeadlessSetPassHook(bool (*hook)());
 void HeadlessSkipLock();
 // Makes PlatTakePauseRequest answer true once, as a window losing focus would.
 void HeadlessRequestPause();
+// Makes PlatTakeReplaysRequest answer true once, as F2 would.
+void HeadlessRequestReplays();
+// What PlatFastForwardHeld answers from now on (Tab held while watching).
+void HeadlessHoldFastForward(bool held);
+// What the game last said through PlatShowPaused and PlatSetFastForward.
+bool HeadlessShownPaused();
+bool HeadlessFastForward();
 // Makes PlatCloseRequested answer true from its next call.
 void HeadlessRequestClose();
 // Makes PlatTakeOptionsRequest answer true once, as F1 would.

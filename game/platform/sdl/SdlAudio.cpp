@@ -10,7 +10,9 @@
 
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +32,35 @@ int playing = -1;  // the track Mix_PlayMusic last started, until stopped
 int musicLevel = 10, effectsLevel = 10;
 
 int MixerVolume(int level) { return (level < 0 ? 0 : level > 10 ? 10 : level) * MIX_MAX_VOLUME / 10; }
+
+// Fast-forward: the channels are mixed at a quarter (effects) and a half
+// (music), with room to spare, and brought back up through a soft limit
+// that stays under full scale however many effects meet.
+constexpr int kFastEffectVolume = MIX_MAX_VOLUME / 4, kFastMusicVolume = MIX_MAX_VOLUME / 2;
+constexpr float kFastGain = 2.0f, kLimitKnee = 0.5f, kLimitCeiling = 0.9f;
+std::atomic<bool> fastForward;
+
+// The player's music level, halved while fast-forwarding.
+int MusicVolume()
+{
+    const int v = MixerVolume(musicLevel);
+    return fastForward.load(std::memory_order_relaxed) ? v * kFastMusicVolume / MIX_MAX_VOLUME : v;
+}
+
+void Limit(void*, Uint8* stream, int bytes)
+{
+    if (!fastForward.load(std::memory_order_relaxed)) return;
+    Sint16* s = reinterpret_cast<Sint16*>(stream);
+    for (int i = 0; i < bytes / 2; i++) {
+        const float x = kFastGain * static_cast<float>(s[i]) / 32768.0f, a = std::fabs(x);
+        float y = a;
+        if (a > kLimitKnee) {
+            const float room = kLimitCeiling - kLimitKnee;
+            y = kLimitKnee + room * std::tanh((a - kLimitKnee) / room);
+        }
+        s[i] = static_cast<Sint16>(std::lrint(std::copysign(y, x) * 32767.0f));
+    }
+}
 
 // About 10 ms of sound per buffer (512 frames, 11.6 ms): effects follow
 // the frame that asked.
@@ -54,6 +85,7 @@ bool OpenAudio()
     }
     Mix_Init(MIX_INIT_MP3);
     Mix_AllocateChannels(0);
+    Mix_SetPostMix(Limit, nullptr);
     opened = true;
     return true;
 }
@@ -156,7 +188,7 @@ void PlatPlayMusic(int music)
     if (music < 0 || static_cast<size_t>(music) >= tracks.size()) return;
     // From the beginning, also when it already plays; any other track stops.
     Mix_PlayMusic(tracks[static_cast<size_t>(music)], 0);
-    Mix_VolumeMusic(MixerVolume(musicLevel));
+    Mix_VolumeMusic(MusicVolume());
     playing = music;
 }
 
@@ -165,6 +197,15 @@ void PlatStopMusic(int music)
     if (music < 0 || music != playing) return;
     Mix_HaltMusic();
     playing = -1;
+}
+
+void PlatSetFastForward(bool on)
+{
+    if (!opened) return;
+    // On top of the player's levels, which stay the effects' and the music's own.
+    fastForward.store(on, std::memory_order_relaxed);
+    Mix_Volume(-1, on ? kFastEffectVolume : MIX_MAX_VOLUME);
+    Mix_VolumeMusic(MusicVolume());
 }
 
 void PlatMediaVersion(char* out, size_t size)
@@ -191,6 +232,7 @@ void ShutdownAudio()
     effects.clear();
     tracks.clear();
     playing = -1;
+    fastForward.store(false);
     tried = opened = false;
     musicLevel = effectsLevel = 10;
 }
@@ -201,7 +243,7 @@ void SetVolumes(int music, int effectsVolume)
     effectsLevel = effectsVolume;
     if (!opened) return;
     // Heard at once: the track sounding and every effect from its next start.
-    Mix_VolumeMusic(MixerVolume(musicLevel));
+    Mix_VolumeMusic(MusicVolume());
     for (Mix_Chunk* c : effects) Mix_VolumeChunk(c, MixerVolume(effectsLevel));
 }
 

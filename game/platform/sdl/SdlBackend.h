@@ -23,6 +23,8 @@ bool OnWindowKey(const SDL_KeyboardEvent& key);
 // Focus lost after it was had: true when that closes the game (full
 // screen); in the window it asks the game to pause instead.
 bool FocusLossCloses();
+// The window's size changed (the player, a window manager, or us).
+void OnWindowResized(int w, int h);
 // The pointer moved; and, once per pump, hide it when still long enough.
 void OnPointerMoved();
 void UpdatePointer();

@@ -29,10 +29,13 @@ void OnWindowEvent(const SDL_WindowEvent& w)
         // full-screen window; only a window that had focus can lose it.
         if (hadFocus && sdl::FocusLossCloses()) closeRequested = true;
         break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        sdl::OnWindowResized(w.data1, w.data2);
+        sdl::PictureDamaged();
+        break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
         sdl::PictureDamaged();
         break;
     default:

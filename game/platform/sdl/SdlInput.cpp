@@ -201,6 +201,7 @@ Line keys[PK_Count];
 Controller controller;
 bool keyDown[SDL_NUM_SCANCODES];
 bool optionsRequested;
+bool replaysRequested;
 bool capturing;
 PlatCapture captured;
 
@@ -235,6 +236,7 @@ void OnKeyPressed(const SDL_KeyboardEvent& key)
     if (key.repeat) return;
     const SDL_Scancode code = key.keysym.scancode;
     if (code == SDL_SCANCODE_F1) optionsRequested = true;
+    if (code == SDL_SCANCODE_F2) replaysRequested = true;
     if (!capturing || captured.kind != PC_None) return;
     captured.code = code;
     captured.kind = code == SDL_SCANCODE_ESCAPE      ? PC_Cancel
@@ -246,6 +248,7 @@ void OnKeyPressed(const SDL_KeyboardEvent& key)
 void OnPadPressed(int button)
 {
     if (button == SDL_CONTROLLER_BUTTON_Y) optionsRequested = true;
+    if (button == SDL_CONTROLLER_BUTTON_X) replaysRequested = true;
     if (!capturing || captured.kind != PC_None) return;
     captured.code = button;
     captured.kind = ReservedButton(button) ? PC_Reserved : PC_Button;
@@ -386,7 +389,7 @@ void ShutdownInputLines()
     for (Line& k : keys) k = Line{};
     for (bool& k : keyDown) k = false;
     started = padsStarted = bindingsSet = false;
-    optionsRequested = capturing = false;
+    optionsRequested = replaysRequested = capturing = false;
     captured = PlatCapture{};
 }
 
@@ -443,6 +446,13 @@ bool PlatTakeOptionsRequest()
 {
     const bool was = optionsRequested;
     optionsRequested = false;
+    return was;
+}
+
+bool PlatTakeReplaysRequest()
+{
+    const bool was = replaysRequested;
+    replaysRequested = false;
     return was;
 }
 

@@ -27,14 +27,32 @@ bool pauseRequested;
 bool focusPauses;  // the player's choice: full screen pauses too
 bool pointerShown;
 Uint64 pointerMovedAt;
+bool titlePaused;
 
-SDL_Rect FirstWindowedRect()
+// Where the window goes in the desktop's usable area, its frame (when the
+// window manager has told it) included; x, y is where the frame goes.
+SDL_Rect FirstWindowedRect(int frameW = 0, int frameH = 0)
 {
     SDL_Rect usable{0, 0, PictureW, PictureH};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     int w = 0, h = 0;
-    SdlWindowedSize(usable.w, usable.h, &w, &h);
-    return SDL_Rect{usable.x + (usable.w - w) / 2, usable.y + std::max(0, (usable.h - h) / 2), w, h};
+    SdlWindowedSize(usable.w - frameW, usable.h - frameH, &w, &h);
+    return SDL_Rect{usable.x + std::max(0, (usable.w - frameW - w) / 2),
+                    usable.y + std::max(0, (usable.h - frameH - h) / 2), w, h};
+}
+
+// The frame is known only once the window manager has put it on: a first
+// window that would not fit with it is made to.
+void FitWithFrame()
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0) return;
+    const SDL_Rect r = FirstWindowedRect(left + right, top + bottom);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w == r.w && h == r.h) return;
+    SDL_SetWindowSize(window, r.w, r.h);
+    SDL_SetWindowPosition(window, r.x, r.y);
 }
 
 SDL_Rect DesktopRect()
@@ -91,9 +109,11 @@ void Switch()
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowBordered(window, SDL_TRUE);
         SDL_SetWindowResizable(window, SDL_TRUE);
+        SDL_SetWindowMinimumSize(window, SdlMinWindowW, SdlMinWindowH);
         const SDL_Rect r = windowedRect.w > 0 ? windowedRect : FirstWindowedRect();
         SDL_SetWindowSize(window, r.w, r.h);
         SDL_SetWindowPosition(window, r.x, r.y);
+        if (windowedRect.w == 0) FitWithFrame();
     }
     windowed = !windowed;
     switchedAt = SDL_GetTicks64();
@@ -107,12 +127,26 @@ void SdlStartWindowed(bool w) { startWindowed = w; }
 
 void SdlWindowedSize(int usableW, int usableH, int* w, int* h)
 {
-    const int k = std::max(1, std::min(usableW / PictureW, usableH / PictureH));
-    *w = k * PictureW;
-    *h = k * PictureH;
+    const int k = std::min(usableW / PictureW, usableH / PictureH);
+    if (k >= 1 || usableW <= 0 || usableH <= 0) {
+        *w = std::max(1, k) * PictureW;
+        *h = std::max(1, k) * PictureH;
+        return;
+    }
+    // Smaller than the picture: the largest 4:3 that fits, in steps of 4 x 3.
+    const int step = std::max(std::min(usableW / 4, usableH / 3), SdlMinWindowW / 4);
+    *w = 4 * step;
+    *h = 3 * step;
 }
 
 bool SdlIsWindowed() { return window && windowed; }
+
+void PlatShowPaused(bool paused)
+{
+    if (!window || paused == titlePaused) return;
+    titlePaused = paused;
+    SDL_SetWindowTitle(window, paused ? "VEXO2 (paused)" : "VEXO2");
+}
 
 bool PlatTakePauseRequest()
 {
@@ -128,7 +162,7 @@ SDL_Window* CreateGameWindow()
     windowed = startWindowed;
     windowedRect = SDL_Rect{};
     switchedAt = 0;
-    pauseRequested = pointerShown = false;
+    pauseRequested = pointerShown = titlePaused = false;
     pointerMovedAt = 0;
     const SDL_Rect r = windowed ? FirstWindowedRect() : DesktopRect();
     const Uint32 flags = windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
@@ -136,7 +170,10 @@ SDL_Window* CreateGameWindow()
     // the GL renderer, going through the full-screen request twice.
     window = SDL_CreateWindow("VEXO2", r.x, r.y, r.w, r.h, flags | SDL_WINDOW_OPENGL);
     if (!window) window = SDL_CreateWindow("VEXO2", r.x, r.y, r.w, r.h, flags);
-    if (window) SetIcon(window);
+    if (!window) return nullptr;
+    SetIcon(window);
+    SDL_SetWindowMinimumSize(window, SdlMinWindowW, SdlMinWindowH);
+    if (windowed) FitWithFrame();
     return window;
 }
 
@@ -161,6 +198,13 @@ bool FocusLossCloses()
         return false;
     }
     return switchedAt == 0 || SDL_GetTicks64() - switchedAt >= SwitchSettleMs;
+}
+
+void OnWindowResized(int w, int h)
+{
+    // Without a window manager nobody keeps to the smallest size but us.
+    if (window && windowed && (w < SdlMinWindowW || h < SdlMinWindowH))
+        SDL_SetWindowSize(window, std::max(w, SdlMinWindowW), std::max(h, SdlMinWindowH));
 }
 
 void OnPointerMoved()

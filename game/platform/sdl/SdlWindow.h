@@ -5,9 +5,13 @@
 // Open the screen as a window instead of full screen (--windowed).
 void SdlStartWindowed(bool windowed);
 
-// The window's first size in a desktop area of usableW x usableH: the
-// largest whole multiple of 800x600 that fits, at least 800x600.
+// The window's first size in a desktop area of usableW x usableH (less its
+// frame): the largest whole multiple of 800x600 that fits; when not even
+// 800x600 does, the largest 4:3 size that fits, never under the smallest
+// window. 800x600 when the area is not known (0).
 void SdlWindowedSize(int usableW, int usableH, int* w, int* h);
+// No window is ever smaller than this.
+inline constexpr int SdlMinWindowW = 400, SdlMinWindowH = 300;
 
 // Tests: true while the game shows in a window rather than full screen.
 bool SdlIsWindowed();
