@@ -13,9 +13,10 @@ namespace sdl {
 
 // ---- between the backend's own files ----------------------------------
 
-// The game's window, full screen or windowed as the program asked; nullptr
-// (SDL's error set) when none could be made. Forget it before destroying it.
-SDL_Window* CreateGameWindow();
+// The game's window, full screen or windowed as the program asked, ready
+// for OpenGL when `forGl`; nullptr (SDL's error set) when none could be
+// made. Forget it before destroying it.
+SDL_Window* CreateGameWindow(bool forGl);
 void ForgetGameWindow();
 // From PumpEvents. A key pressed: true when it was Alt+Enter or F11, which
 // switch between full screen and the window and are nobody else's.

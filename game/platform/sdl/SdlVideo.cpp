@@ -14,6 +14,7 @@
 #include "SdlBackend.h"
 #include "posix/Paths.h"
 #include "SdlPacing.h"
+#include "SdlXShow.h"
 #include "Platform.h"
 
 #include <algorithm>
@@ -23,7 +24,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -246,10 +249,34 @@ Letterbox Fit()
     return FitTo(w, h);
 }
 
+// The picture scaled into our own shared memory and handed to the X
+// server without waiting; the bars go again only when the window is new,
+// resized or was exposed.
+void PresentThroughXShow()
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    if (w <= 0 || h <= 0) return;  // a window shrunk to nothing shows nothing
+    static int lastW, lastH;
+    const bool whole = windowStale || w != lastW || h != lastH;
+    lastW = w, lastH = h;
+    windowStale = false;
+    const Letterbox fit = FitTo(w, h);
+    int pitch = 0;
+    uint32_t* to = sdl::NextXShowBuffer(fit.box.w, fit.box.h, pitch);
+    if (!to) return;
+    painter->Scale(picture.data(), to, pitch, fit.box.w, fit.box.h, fit.k);
+    sdl::XShow(fit.box.x, fit.box.y, w, h, whole);
+}
+
 // The picture scaled into the window's own pixels; only the letterbox is
 // sent again, unless the window is new, resized or was exposed.
 void PresentToWindow()
 {
+    if (sdl::XShowOpen()) {
+        PresentThroughXShow();
+        return;
+    }
     SDL_Surface* s = SDL_GetWindowSurface(window);  // made again after a resize
     if (!s || !s->pixels || s->w <= 0 || s->h <= 0) return;  // a window shrunk to nothing shows nothing
     static SDL_Surface* last;
@@ -538,12 +565,53 @@ bool FillsInSoftware()
            SDL_strstr(gl, "swrast");
 }
 
-// Half the cores, at most eight: the picture is small and the machine has
-// other work; here eight painted a peak frame in a third less time than four.
+// Half the processors this process may run on, at most eight: the picture
+// is small and the machine has other work; here eight painted a peak frame
+// in a third less time than four. Kept to two, the game paints with one.
 int DefaultThreads()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores / 2, 1u, 8u));
+    cpu_set_t set;
+    int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+    if (cpus <= 0) cpus = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cpus / 2, 1, 8);
+}
+
+// False when no graphics card can paint for us: no DRM device and no NVIDIA
+// one this user may open. Whatever GL there is then fills pixels on the
+// processor (Mesa's llvmpipe), and loading it only to find that out costs a
+// fifth of a second and some 50 MB that stay mapped for the whole run.
+bool MayHaveGpu()
+{
+    const char* soft = getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (soft && *soft && strcmp(soft, "0") != 0) return false;
+    bool found = access("/dev/nvidiactl", R_OK | W_OK) == 0;
+    if (DIR* dri = opendir("/dev/dri")) {
+        while (const dirent* e = found ? nullptr : readdir(dri))
+            if (strncmp(e->d_name, "renderD", 7) == 0 || strncmp(e->d_name, "card", 4) == 0)
+                found = access((std::string("/dev/dri/") + e->d_name).c_str(), R_OK | W_OK) == 0;
+        closedir(dri);
+    }
+    return found;
+}
+
+// Our own threads paint the picture and scale it straight into memory the
+// X server reads (no renderer at all): through shared memory of our own
+// where the server allows, else through SDL's window surface.
+bool ShowThroughWindow()
+{
+    if (sdl::OpenXShow(window)) {
+        snprintf(rendererName, sizeof rendererName, "none (X shared memory)");
+    } else {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        const Uint32 format = s ? s->format->format : 0;
+        if (!s || !(format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) return false;
+        snprintf(rendererName, sizeof rendererName, "none (window surface)");
+    }
+    toWindow = true;
+    picture.assign(static_cast<size_t>(PictureW) * PictureH, 0xFF000000u);
+    painter = std::make_unique<raster::Painter>(cpuThreads > 0 ? cpuThreads : DefaultThreads());
+    return true;
 }
 
 // ---- platform interface ----------------------------------------------
@@ -578,15 +646,23 @@ bool PlatOpenVideo()
         PlatReportError(line);
         return false;
     }
-    window = sdl::CreateGameWindow();
+    // A renderer named by the user (SDL_RENDER_DRIVER) is honoured; the
+    // software one must not route its output through a hidden GL texture.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool noGl = wanted == SdlPainting::Auto && !(asked && *asked) && SDL_strcmp(driver, "x11") == 0 && !MayHaveGpu();
+    window = sdl::CreateGameWindow(!noGl);
     if (!window) {
         Fail("cannot create the game's window");
         return false;
     }
     const Uint32 common = SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC;
-    // A renderer named by the user (SDL_RENDER_DRIVER) is honoured; the
-    // software one must not route its output through a hidden GL texture.
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (noGl && ShowThroughWindow()) {
+        onCpu = true;
+        SDL_ShowCursor(SDL_DISABLE);
+        PresentList(-1);
+        lastPresentNs = sdl::NowNs();
+        return true;
+    }
     if (asked && SDL_strcasecmp(asked, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | common);
     if (!renderer) {
@@ -618,15 +694,7 @@ bool PlatOpenVideo()
     if (onCpu && software && SDL_strncmp(rendererName, "opengl", 6) == 0 && wanted != SdlPainting::CpuThroughRenderer) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        SDL_Surface* s = SDL_GetWindowSurface(window);
-        const Uint32 format = s ? s->format->format : 0;
-        if (s && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
-            toWindow = true;
-            snprintf(rendererName, sizeof rendererName, "none (window surface)");
-            picture.assign(static_cast<size_t>(PictureW) * PictureH, 0xFF000000u);
-            painter = std::make_unique<raster::Painter>(cpuThreads > 0 ? cpuThreads : DefaultThreads());
-        } else {
+        if (!ShowThroughWindow()) {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | common);
             if (!renderer) {
                 Fail("cannot create a renderer for the window");
@@ -851,6 +919,7 @@ void ShutdownVideo()
         *t = nullptr;
     }
     canvasK = upscaledK = 0;
+    sdl::CloseXShow();
     painter.reset();
     picture.clear();
     cpuPages.clear();

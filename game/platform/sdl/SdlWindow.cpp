@@ -157,7 +157,7 @@ bool PlatTakePauseRequest()
 
 namespace sdl {
 
-SDL_Window* CreateGameWindow()
+SDL_Window* CreateGameWindow(bool forGl)
 {
     windowed = startWindowed;
     windowedRect = SDL_Rect{};
@@ -166,9 +166,10 @@ SDL_Window* CreateGameWindow()
     pointerMovedAt = 0;
     const SDL_Rect r = windowed ? FirstWindowedRect() : DesktopRect();
     const Uint32 flags = windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-    // Ready for OpenGL from birth: otherwise SDL rebuilds the window for
-    // the GL renderer, going through the full-screen request twice.
-    window = SDL_CreateWindow("VEXO2", r.x, r.y, r.w, r.h, flags | SDL_WINDOW_OPENGL);
+    // Ready for OpenGL from birth when it may be used: otherwise SDL
+    // rebuilds the window for the GL renderer, going through the full-screen
+    // request twice. Without, no GL driver is loaded at all.
+    window = forGl ? SDL_CreateWindow("VEXO2", r.x, r.y, r.w, r.h, flags | SDL_WINDOW_OPENGL) : nullptr;
     if (!window) window = SDL_CreateWindow("VEXO2", r.x, r.y, r.w, r.h, flags);
     if (!window) return nullptr;
     SetIcon(window);
