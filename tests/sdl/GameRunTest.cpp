@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -721,6 +722,22 @@ TEST_F(GameRun, DataDirTakesTheFilesInPlaceTooAndIsMadeIfMissing)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     for (const char* f : {"AppLog.log", "HighScore.dat", "HighScoreLetters.dat", "CompleteList.dat"})
         EXPECT_NE(access(f, F_OK), 0) << f << " in the folder it was started from";
+}
+
+// Where no graphics card could paint (no DRM or NVIDIA device), no GL driver
+// is loaded at all, not even to ask what it is: the title comes without one.
+TEST_F(GameRun, WithoutAGraphicsCardNoGlDriverIsLoaded)
+{
+    if (access("/dev/dri", F_OK) == 0 || access("/dev/nvidiactl", F_OK) == 0) GTEST_SKIP() << "a graphics device is here";
+    Start();
+    ASSERT_TRUE(WaitFor({{"Title", 180, 40, 1}, {"LaunchSelected", 280, 300, 1}}));
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    ASSERT_TRUE(maps.good());
+    int lines = 0;
+    for (std::string line; std::getline(maps, line); lines++)
+        for (const char* gl : {"libGL", "libEGL", "_dri.so", "libLLVM", "libgallium"})
+            EXPECT_EQ(line.find(gl), std::string::npos) << line;
+    EXPECT_GT(lines, 50) << "the game's own mappings were read";
 }
 
 // ---- the window ------------------------------------------------------------

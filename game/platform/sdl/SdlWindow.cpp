@@ -5,6 +5,7 @@
 #include "SdlWindow.h"
 #include "shared/BitmapFile.h"
 #include "SdlBackend.h"
+#include "SdlXShow.h"
 #include "posix/Paths.h"
 
 #include <algorithm>
@@ -165,7 +166,11 @@ SDL_Window* CreateGameWindow(bool forGl)
     pauseRequested = pointerShown = titlePaused = false;
     pointerMovedAt = 0;
     const SDL_Rect r = windowed ? FirstWindowedRect() : DesktopRect();
-    const Uint32 flags = windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    Uint32 flags = windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    // With no window manager nobody answers a full-screen request, and SDL
+    // waits a tenth of a second for the answer; a borderless window over
+    // the whole desktop is all full screen is there anyway.
+    if (!windowed && !sdl::XWindowManagerRuns()) flags = SDL_WINDOW_BORDERLESS;
     // Ready for OpenGL from birth when it may be used: otherwise SDL
     // rebuilds the window for the GL renderer, going through the full-screen
     // request twice. Without, no GL driver is loaded at all.

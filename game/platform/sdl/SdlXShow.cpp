@@ -1,6 +1,7 @@
 #include "SdlXShow.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -9,6 +10,8 @@
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+
+#include <string>
 
 namespace {
 
@@ -24,6 +27,12 @@ struct Calls {
     decltype(&XGetWindowAttributes) getWindowAttributes;
     decltype(&XCheckTypedEvent) checkTypedEvent;
     decltype(&XSetErrorHandler) setErrorHandler;
+    decltype(&XOpenDisplay) openDisplay;
+    decltype(&XCloseDisplay) closeDisplay;
+    decltype(&XInternAtom) internAtom;
+    decltype(&XGetWindowProperty) getWindowProperty;
+    decltype(&XGetSelectionOwner) getSelectionOwner;
+    decltype(&XFree) free;
     decltype(&XShmQueryExtension) shmQueryExtension;
     decltype(&XShmGetEventBase) shmGetEventBase;
     decltype(&XShmCreateImage) shmCreateImage;
@@ -50,6 +59,12 @@ bool Load(Calls& c)
     get(x11, "XGetWindowAttributes", c.getWindowAttributes);
     get(x11, "XCheckTypedEvent", c.checkTypedEvent);
     get(x11, "XSetErrorHandler", c.setErrorHandler);
+    get(x11, "XOpenDisplay", c.openDisplay);
+    get(x11, "XCloseDisplay", c.closeDisplay);
+    get(x11, "XInternAtom", c.internAtom);
+    get(x11, "XGetWindowProperty", c.getWindowProperty);
+    get(x11, "XGetSelectionOwner", c.getSelectionOwner);
+    get(x11, "XFree", c.free);
     get(xext, "XShmQueryExtension", c.shmQueryExtension);
     get(xext, "XShmGetEventBase", c.shmGetEventBase);
     get(xext, "XShmCreateImage", c.shmCreateImage);
@@ -203,6 +218,36 @@ bool OpenXShow(SDL_Window* window)
 }
 
 bool XShowOpen() { return display != nullptr; }
+
+bool XWindowManagerRuns()
+{
+    Calls c;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_strcmp(driver, "x11") != 0 || !Load(c)) return true;
+    Display* d = c.openDisplay(nullptr);
+    if (!d) return true;
+    // An EWMH manager names its check window on the root; an older one at
+    // least owns the WM_Sn selection of its screen.
+    bool runs = false;
+    const Atom check = c.internAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (c.getWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) ==
+                Success &&
+            data) {
+            runs = items == 1;
+            c.free(data);
+        }
+    }
+    const std::string selection = "WM_S" + std::to_string(DefaultScreen(d));
+    const Atom owned = c.internAtom(d, selection.c_str(), False);
+    runs = runs || (owned != None && c.getSelectionOwner(d, owned) != None);
+    c.closeDisplay(d);
+    return runs;
+}
 
 uint32_t* NextXShowBuffer(int w, int h, int& pitch)
 {

@@ -24,5 +24,8 @@ uint32_t* NextXShowBuffer(int w, int h, int& pitch);
 void XShow(int x, int y, int windowW, int windowH, bool bars);
 // Lets go of the buffers and the server's copies of them.
 void CloseXShow();
+// False only when the video driver is X11 and no window manager runs on
+// its display: nobody there answers a full-screen request.
+bool XWindowManagerRuns();
 
 }  // namespace sdl
