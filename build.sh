@@ -3,16 +3,18 @@
 #   ./build.sh run    install what is missing, build, play
 #   ./build.sh test   install what is missing, build, run every test
 #   ./build.sh package  install what is missing, build, make build/vexo2_*.deb
+#   ./build.sh scores   install what is missing, build the score server build/vexo2-scores
 set -euo pipefail
 
 cd "$(dirname "$0")"
 what="${1:-run}"
-case "$what" in run|test|build|package) ;; *) echo "usage: $0 run|test|build|package" >&2; exit 2 ;; esac
+case "$what" in run|test|build|package|scores) ;; *) echo "usage: $0 run|test|build|package|scores" >&2; exit 2 ;; esac
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmp3lame-dev zlib1g-dev
           libgtest-dev libbenchmark-dev xvfb xauth x11-apps libxtst6 imagemagick
           libxfixes-dev dpkg-dev file lintian desktop-file-utils appstream man-db
-          pulseaudio pulseaudio-utils)
+          pulseaudio pulseaudio-utils
+          libcpp-httplib-dev libpqxx-dev libcurl4-openssl-dev postgresql)
 # Only the suite needs these: the replay checker built with another compiler
 # and for arm64 (run under qemu) must play every game to the same bits.
 if [ "$what" = test ]; then
@@ -35,6 +37,7 @@ fi
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXO2_WERROR="$werror" >/dev/null
+if [ "$what" = scores ]; then exec cmake --build build -j"$(nproc)" --target vexo2-scores; fi
 cmake --build build -j"$(nproc)"
 
 case "$what" in

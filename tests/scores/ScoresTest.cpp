@@ -1,0 +1,389 @@
+// The score server against a real PostgreSQL on 127.0.0.1: replays recorded
+// by the game itself are checked by the server's own play before they rank;
+// tampered, damaged, hostile and foreign files never rank; a checker killed
+// mid-check and a database restart lose nothing; the game's --submit client
+// ends with the status the server gave.
+#include "ScoresFixture.h"
+
+#include "replay/ReplayFile.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <thread>
+
+namespace {
+
+Postgres* postgres = nullptr;
+std::string postgresFault;
+
+struct Games {
+    std::string dir;
+    std::string first, second, vexo, practice;  // whole games but the practice
+};
+Games* games = nullptr;
+
+class ScoresEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        postgres = new Postgres;
+        if (!postgres->Start(postgresFault)) return;
+        games = new Games;
+        char pattern[] = "/tmp/vexo2-scores-games-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        games->dir = pattern;
+        games->first = RecordGame(games->dir, 0, 0, 1);
+        games->second = RecordGame(games->dir, 0, 0, 2);
+        games->vexo = RecordGame(games->dir, 3, 1, 3);
+        games->practice = RecordGame(games->dir, 1, 0, 4, 2);
+    }
+    void TearDown() override
+    {
+        delete postgres;
+        if (games) (void)system(("rm -rf '" + games->dir + "'").c_str());
+        delete games;
+    }
+};
+const auto* environment = ::testing::AddGlobalTestEnvironment(new ScoresEnvironment);
+
+// One field of a flat JSON object, as text ("" when absent).
+std::string Field(const std::string& json, const std::string& key)
+{
+    const std::regex string("\"" + key + "\": \"((?:[^\"\\\\]|\\\\.)*)\"");
+    const std::regex number("\"" + key + "\": (-?[0-9]+)");
+    std::smatch m;
+    if (std::regex_search(json, m, string) || std::regex_search(json, m, number)) return m[1].str();
+    return "";
+}
+
+replayFile::Replay Decoded(const std::string& bytes)
+{
+    replayFile::Replay r;
+    std::string error;
+    EXPECT_TRUE(replayFile::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), r, error))
+        << error;
+    return r;
+}
+
+std::string Encoded(const replayFile::Replay& r)
+{
+    const std::vector<unsigned char> out = replayFile::Encode(r);
+    return std::string(out.begin(), out.end());
+}
+
+bool Final(const std::string& status) { return status != "queued" && status != "checking" && !status.empty(); }
+
+class Scores : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!postgres || !games) GTEST_SKIP() << "no PostgreSQL to test against: " << postgresFault;
+        database = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : database) c = static_cast<char>(tolower(c));
+        postgres->CreateDatabase(database);
+    }
+
+    bool Serve(ScoresProcess& server, std::vector<std::string> extra = {})
+    {
+        std::string why;
+        const bool ok = server.Start(postgres->Conninfo(database), extra, why);
+        EXPECT_TRUE(ok) << why;
+        return ok;
+    }
+
+    static httplib::Result Post(const ScoresProcess& s, const std::string& bytes, const std::string& name = "ABC")
+    {
+        httplib::Client c("127.0.0.1", s.port);
+        c.set_read_timeout(10);
+        return c.Post(("/api/replays?name=" + httplib::detail::encode_query_param(name)).c_str(), bytes,
+                      "application/octet-stream");
+    }
+    static httplib::Result Get(const ScoresProcess& s, const std::string& path)
+    {
+        httplib::Client c("127.0.0.1", s.port);
+        c.set_read_timeout(10);
+        return c.Get(path.c_str());
+    }
+    // The id a submission was given (202 expected).
+    static std::string Submit(const ScoresProcess& s, const std::string& bytes, const std::string& name = "ABC")
+    {
+        const httplib::Result r = Post(s, bytes, name);
+        if (!r) return ADD_FAILURE() << "no answer to a submission", "";
+        EXPECT_EQ(r->status, 202) << r->body;
+        return Field(r->body, "id");
+    }
+    // Its entry once the checkers are done with it (bounded).
+    static std::string Checked(const ScoresProcess& s, const std::string& id, int seconds = 60)
+    {
+        std::string body;
+        for (int i = 0; i < seconds * 20; i++) {
+            if (const httplib::Result r = Get(s, "/api/replays/" + id); r && r->status == 200) {
+                body = r->body;
+                if (Final(Field(body, "status"))) return body;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "replay " << id << " not checked in " << seconds << " s: " << body;
+        return body;
+    }
+
+    std::string database;
+};
+
+TEST_F(Scores, OnlyWhatTheServerPlayedAgainRanks)
+{
+    ScoresProcess server;
+    ASSERT_TRUE(Serve(server, {"--checkers", "2", "--rate", "0"}));
+    const replayFile::Header first = Decoded(games->first).header;
+    const replayFile::Header second = Decoded(games->second).header;
+    ASSERT_NE(first.score, second.score) << "two seeds, two games";
+    const std::string& higher = first.score > second.score ? games->first : games->second;
+    const std::string& lower = first.score > second.score ? games->second : games->first;
+
+    // A cheat: the same game claiming a better score.
+    replayFile::Replay boasted = Decoded(lower);
+    boasted.header.score += 100000;
+    replayFile::Replay foreign = Decoded(games->vexo);
+    std::strcpy(foreign.header.build, "feedfacefeedfacefeedface");
+
+    const std::string lowId = Submit(server, lower, "LOW");
+    const std::string tieId = Submit(server, Redated(lower, 60), "TIE");
+    const std::string highId = Submit(server, higher, "A C");
+    const std::string boastId = Submit(server, Encoded(boasted), "BIG");
+    const std::string practiceId = Submit(server, games->practice, "PRA");
+    const httplib::Result again = Post(server, lower, "XYZ");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 202);
+    EXPECT_EQ(Field(again->body, "id"), lowId) << "the same bytes, the same entry";
+    const httplib::Result other = Post(server, Encoded(foreign), "OTH");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 202);
+    EXPECT_EQ(Field(other->body, "status"), "other-build");
+    const httplib::Result cut = Post(server, lower.substr(0, lower.size() / 2), "CUT");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->status, 422);
+    EXPECT_EQ(Field(cut->body, "status"), "damaged");
+    EXPECT_NE(Field(cut->body, "reason").find("truncated"), std::string::npos) << cut->body;
+
+    const struct {
+        std::string id, status;
+        const std::string* game;
+    } expected[] = {
+        {lowId, "agrees", &lower}, {highId, "agrees", &higher}, {boastId, "departs", nullptr},
+        {practiceId, "agrees", &games->practice}, {Field(other->body, "id"), "other-build", nullptr},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.status + " " + e.id);
+        const std::string entry = Checked(server, e.id);
+        EXPECT_EQ(Field(entry, "status"), e.status) << entry;
+        if (e.game) {
+            const replayFile::Header h = Decoded(*e.game).header;
+            EXPECT_EQ(Field(entry, "score"), std::to_string(h.score));
+            EXPECT_EQ(Field(entry, "stage"), std::to_string(h.stage));
+            EXPECT_EQ(Field(entry, "frames"), std::to_string(h.frames));
+            EXPECT_EQ(Field(entry, "ship"), std::to_string(h.ship + 1));
+        }
+    }
+    EXPECT_NE(Field(Checked(server, boastId), "reason").find("recorded score"), std::string::npos);
+    Checked(server, tieId);
+
+    // The table: highest first, the tie behind the earlier submission, nothing else.
+    const httplib::Result table = Get(server, "/api/scores?ship=1&difficulty=normal&limit=10");
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->status, 200);
+    const std::regex ids("\"id\": \"([0-9a-f]{64})\"");
+    std::vector<std::string> ranked;
+    for (std::sregex_iterator it(table->body.begin(), table->body.end(), ids), end; it != end; ++it)
+        ranked.push_back((*it)[1].str());
+    EXPECT_EQ(ranked, (std::vector<std::string> {highId, lowId, tieId})) << table->body;
+    EXPECT_NE(table->body.find("\"name\": \"A C\""), std::string::npos);
+    const httplib::Result vexoTable = Get(server, "/api/scores?ship=4&difficulty=vexo");
+    ASSERT_TRUE(vexoTable);
+    EXPECT_EQ(vexoTable->body.find("\"id\""), std::string::npos) << "another build's game is kept, not ranked";
+    const httplib::Result practiceTable = Get(server, "/api/scores?ship=2&difficulty=normal");
+    ASSERT_TRUE(practiceTable);
+    EXPECT_EQ(practiceTable->body.find(practiceId), std::string::npos) << "a practice never ranks";
+    EXPECT_EQ(postgres->Query(database, "SELECT count(*) FROM replays"), "6\n") << "one entry for the same bytes";
+
+    // The page, and each entry's file for anyone to watch.
+    const httplib::Result page = Get(server, "/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("href=\"/replays/" + highId + ".vexo2replay\""), std::string::npos);
+    EXPECT_EQ(page->body.find(boastId), std::string::npos);
+    const httplib::Result file = Get(server, "/replays/" + highId + ".vexo2replay");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->body, higher);
+
+    for (const char* bad : {"/api/scores?ship=5&difficulty=normal", "/api/scores?ship=1&difficulty=hard",
+                            "/api/scores?ship=1&difficulty=normal&limit=0"}) {
+        const httplib::Result r = Get(server, bad);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400) << bad;
+    }
+    const httplib::Result missing = Get(server, "/api/replays/" + std::string(64, 'a'));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_EQ(WEXITSTATUS(server.Stop()), 0) << server.Log();
+}
+
+TEST_F(Scores, HostileSubmissionsGetTheirStatusAndTheServerStaysUp)
+{
+    ScoresProcess server;
+    ASSERT_TRUE(Serve(server, {"--checkers", "1", "--rate", "2", "--burst", "40"}));
+    replayFile::Replay endless = Decoded(games->first);
+    endless.header.frames = replayFile::MaxFrames;
+    endless.runs.push_back({replayFile::MaxFrames - Decoded(games->first).header.frames, 0});
+    endless.checks.resize(replayFile::MaxFrames / replayFile::CheckEvery, replayFile::Check {});
+    // The same claim in a file of a real game's size.
+    replayFile::Replay claiming = Decoded(games->first);
+    claiming.header.frames = replayFile::MaxFrames;
+    // A game that claims to go on for a minute after the recording ends.
+    replayFile::Replay longer = Decoded(games->first);
+    longer.header.frames += 3600;
+    longer.runs.push_back({3600, 0});
+    longer.checks.resize(longer.header.frames / replayFile::CheckEvery, longer.checks.back());
+    std::string garbage(4096, '\0');
+    for (size_t i = 0; i < garbage.size(); i++) garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::string magicGarbage = games->first.substr(0, 8) + garbage;
+
+    const struct {
+        const char* what;
+        std::string body, name;
+        int code;
+        const char* status;
+    } table[] = {
+        {"oversized", std::string(300 * 1024, 'x'), "ABC", 413, ""},
+        {"empty", "", "ABC", 422, "damaged"},
+        {"binary garbage", garbage, "ABC", 422, "damaged"},
+        {"garbage behind the magic", magicGarbage, "ABC", 422, "damaged"},
+        {"4 million frames, every checkpoint", Encoded(endless), "ABC", 413, ""},
+        {"4 million frames claimed", Encoded(claiming), "ABC", 422, "damaged"},
+        {"longer than the recording", Encoded(longer), "ABC", 202, "queued"},
+        {"lower case", games->first, "abc", 400, ""},
+        {"four letters", games->first, "ABCD", 400, ""},
+        {"no letter", games->first, "", 400, ""},
+        {"a digit", games->first, "A1", 400, ""},
+        {"a NUL", games->first, std::string("A\0B", 3), 400, ""},
+        {"not ASCII", games->first, "\xc3\x89", 400, ""},
+    };
+    std::string longerId;
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.what);
+        const httplib::Result r = Post(server, t.body, t.name);
+        ASSERT_TRUE(r) << "the server still answers";
+        EXPECT_EQ(r->status, t.code) << r->body;
+        EXPECT_EQ(Field(r->body, "status"), t.status) << r->body;
+        if (t.code == 202) longerId = Field(r->body, "id");
+    }
+    const std::string entry = Checked(server, longerId);
+    EXPECT_EQ(Field(entry, "status"), "departs") << entry;
+
+    // Many at once from one address: refused, then let in again once it slows down.
+    std::map<int, int> codes;
+    for (int i = 0; i < 60; i++)
+        if (const httplib::Result r = Get(server, "/api/scores?ship=1&difficulty=normal")) codes[r->status]++;
+    EXPECT_GT(codes[429], 0);
+    EXPECT_GT(codes[200], 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const httplib::Result later = Get(server, "/");
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->status, 200);
+    EXPECT_EQ(postgres->Query(database, "SELECT count(*) FROM replays"), "1\n") << "only the long one was kept";
+    EXPECT_EQ(WEXITSTATUS(server.Stop()), 0) << server.Log();
+}
+
+TEST_F(Scores, AKilledCheckerLeavesItsReplayToAnother)
+{
+    ScoresProcess a;
+    ASSERT_TRUE(Serve(a, {"--checkers", "2", "--rate", "0", "--lease", "2"}));
+    std::vector<std::string> ids;
+    for (int i = 0; i < 40; i++) ids.push_back(Submit(a, Redated(games->vexo, i + 1)));
+    // The moment a check is under way, the whole server goes, as a machine would.
+    std::string caught;
+    for (int i = 0; i < 2000 && caught.empty(); i++)
+        caught = postgres->Query(database, "SELECT id FROM replays WHERE status = 'checking' LIMIT 1");
+    a.Kill();
+    ASSERT_FALSE(caught.empty()) << "no check seen under way";
+    caught.pop_back();
+    EXPECT_EQ(postgres->Query(database, "SELECT status FROM replays WHERE id = '" + caught + "'"), "checking\n");
+
+    // Another server on the same database takes the rest, and that one again once its lease ends.
+    ScoresProcess b;
+    ASSERT_TRUE(Serve(b, {"--checkers", "2", "--rate", "0", "--lease", "2"}));
+    for (const std::string& id : ids) EXPECT_EQ(Field(Checked(b, id), "status"), "agrees") << id;
+    EXPECT_GE(std::stoi(postgres->Query(database, "SELECT attempts FROM replays WHERE id = '" + caught + "'")), 2);
+    EXPECT_EQ(WEXITSTATUS(b.Stop()), 0) << b.Log();
+}
+
+TEST_F(Scores, EverySubmissionAcceptedBeforeADatabaseRestartEndsChecked)
+{
+    ScoresProcess a, b;
+    ASSERT_TRUE(Serve(a, {"--checkers", "2", "--rate", "0", "--lease", "3"}));
+    ASSERT_TRUE(Serve(b, {"--checkers", "2", "--rate", "0", "--lease", "3"}));
+    std::mutex mutex;
+    std::set<std::string> accepted;
+    std::atomic<int> refused {0}, sent {0}, afterwards {0};
+    std::atomic<bool> restarted {false};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 4; t++) {
+        clients.emplace_back([&, t] {
+            // Until the database is back, then twenty more each: some while it
+            // is down, some after.
+            for (int i = 0, more = 20; i < 3000 && more > 0; i++) {
+                const bool after = restarted;
+                const httplib::Result r = Post(t % 2 ? b : a, Redated(games->first, 10000 * t + i + 1));
+                sent++;
+                if (r && r->status == 202) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    accepted.insert(Field(r->body, "id"));
+                    if (after) afterwards++;
+                } else {
+                    refused++;
+                }
+                if (after) more--;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    while (sent < 40) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string why;
+    ASSERT_TRUE(postgres->Restart(why)) << why;
+    restarted = true;
+    for (std::thread& c : clients) c.join();
+    EXPECT_GT(accepted.size(), 40u);
+    EXPECT_GT(afterwards, 40) << "the servers take submissions again once the database is back";
+    printf("%zu submissions accepted (%d after the restart), %d refused or unanswered while the database restarted\n",
+           accepted.size(), afterwards.load(), refused.load());
+    for (const std::string& id : accepted) EXPECT_EQ(Field(Checked(a, id), "status"), "agrees") << id;
+    EXPECT_EQ(WEXITSTATUS(a.Stop()), 0) << a.Log();
+    EXPECT_EQ(WEXITSTATUS(b.Stop()), 0) << b.Log();
+}
+
+TEST_F(Scores, ASchemaNewerThanTheServerIsRefused)
+{
+    {
+        ScoresProcess first;
+        ASSERT_TRUE(Serve(first, {"--checkers", "0"}));
+        first.Stop();
+    }
+    EXPECT_EQ(postgres->Query(database, "SELECT version FROM vexo2_schema"), "1\n");
+    postgres->Query(database, "UPDATE vexo2_schema SET version = 99");
+    ScoresProcess second;
+    std::string why;
+    EXPECT_FALSE(second.Start(postgres->Conninfo(database), {}, why));
+    EXPECT_NE(why.find("schema is version 99, newer than this server's 1"), std::string::npos) << why;
+}
+
+}  // namespace
