@@ -59,6 +59,22 @@ bool SetPractice(Options& o, const char* value, std::string& error)
     return true;
 }
 
+bool SetSubmit(Options& o, const char* value, std::string& error)
+{
+    if (!*value) return error = "--submit needs a replay file", false;
+    o.submit = value;
+    return true;
+}
+
+bool SetServer(Options& o, const char* value, std::string& error)
+{
+    if (!*value) return error = "--server needs an address, e.g. http://scores.example:8080", false;
+    o.server = value;
+    return true;
+}
+
+bool SetName(Options& o, const char* value, std::string&) { return o.name = value, true; }
+
 const OptionRow* Find(const std::string& name)
 {
     for (int i = 0; i < optionRowCount; i++)
@@ -78,6 +94,10 @@ const OptionRow optionRows[] = {
     {"--verify", "FILE", "check a recorded game headless: 0 agrees, 1 departs, 2 bad, 3 other build", SetVerify},
     {"--force", nullptr, "with --replay or --verify: take a replay of another build of the game", SetForce},
     {"--practice", "STAGE", "practise stage 1 to 4 at full power, from ship selection", SetPractice},
+    {"--submit", "FILE", "send a replay to a score server and follow its check (exit as --verify; 4: unreachable)",
+     SetSubmit},
+    {"--server", "URL", "with --submit: the score server, e.g. http://scores.example:8080", SetServer},
+    {"--name", "NAME", "with --submit: your name there, 1 to 3 letters A to Z or blanks", SetName},
 };
 const int optionRowCount = sizeof optionRows / sizeof optionRows[0];
 
@@ -114,6 +134,18 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
     }
     if (!out.replay.empty() && out.practiceStage) {
         error = "--replay and --practice do not go together";
+        return false;
+    }
+    if (!out.submit.empty() && (!out.replay.empty() || out.practiceStage || !out.verify.empty())) {
+        error = "--submit sends a replay on its own: no --replay, --verify or --practice with it";
+        return false;
+    }
+    if (!out.submit.empty() && out.server.empty()) {
+        error = "--submit needs --server URL";
+        return false;
+    }
+    if (out.submit.empty() && (!out.server.empty() || !out.name.empty())) {
+        error = "--server and --name go with --submit";
         return false;
     }
     if (!out.verify.empty() && (!out.replay.empty() || out.practiceStage)) {

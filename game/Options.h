@@ -14,6 +14,9 @@ struct Options {
     std::string verify;      // --verify: check this recorded game headless, then end
     bool force = false;      // --force: watch or check a replay of another game logic too
     int practiceStage = 0;   // --practice: 1..4, from ship selection at full power
+    std::string submit;      // --submit: send this replay to a score server, then end
+    std::string server;      // --server: the score server's address, http://HOST:PORT
+    std::string name;        // --name: the name it goes by there, 1 to 3 letters or blanks
 };
 
 // One row per option: the table drives parsing, --help and the usage line,

@@ -10,6 +10,7 @@
 #include "Verify.h"
 #include "posix/Paths.h"
 #include "replay/Replay.h"
+#include "submit/Submit.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
     }
     // A check needs no display, no data folder and none of the player's files.
     if (!options.verify.empty()) return Verify(options.verify.c_str(), options.force);
+    // Sending a replay is a client's errand: no window, no world, no lock.
+    if (!options.submit.empty()) return SubmitReplay(options.submit, options.server, options.name);
     // Read where the player named it, before moving to the data folder.
     replayFile::Replay replay;
     if (!options.replay.empty()) {

@@ -37,6 +37,13 @@ TEST(CommandLine, EachOptionSetsItsFieldAndFaultsAreNamed)
         {{"-h"}, false, Options::Play, false, "", "unknown option '-h'"},
         {{"saves"}, false, Options::Play, false, "", "unknown option 'saves'"},
         {{"--help", "--bogus"}, false, Options::Play, false, "", "unknown option '--bogus'"},
+        {{"--submit", "a.vexo2replay", "--server", "http://h:1", "--name", "ABC"}, true, Options::Play, false, "", ""},
+        {{"--submit", "a.vexo2replay"}, false, Options::Play, false, "", "--submit needs --server URL"},
+        {{"--server", "http://h:1"}, false, Options::Play, false, "", "--server and --name go with --submit"},
+        {{"--name", "ABC"}, false, Options::Play, false, "", "--server and --name go with --submit"},
+        {{"--submit", "a", "--server", "http://h:1", "--replay", "b"}, false, Options::Play, false, "",
+         "--submit sends a replay on its own"},
+        {{"--submit="}, false, Options::Play, false, "", "--submit needs a replay file"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv{"vexo2"};

@@ -122,8 +122,12 @@ TEST(Runpath, InstalledProgramAndLibrarySearchOnlyTheirOwnFolders)
     const std::string install = "'" VEXO2_CMAKE "' --install '" VEXO2_BINARY_DIR "' --prefix '" + d.path +
                                 "/usr' >'" + d.path + "/install.log' 2>&1";
     ASSERT_EQ(system(install.c_str()), 0) << ReadWholeFile(d.path + "/install.log");
-    EXPECT_EQ(CheckFolder(d.path + "/usr/" VEXO2_INSTALL_BINDIR), 1);
+    // The game, and the score server where it is built, with a Planix of its own.
+    EXPECT_EQ(CheckFolder(d.path + "/usr/" VEXO2_INSTALL_BINDIR), 1 + VEXO2_SCORES_BUILT);
     EXPECT_GE(CheckFolder(d.path + "/usr/" VEXO2_INSTALL_LIBDIR "/vexo2"), 1) << "libplanix at least";
+    if (VEXO2_SCORES_BUILT) {
+        EXPECT_EQ(CheckFolder(d.path + "/usr/" VEXO2_INSTALL_LIBDIR "/vexo2-scores"), 1);
+    }
     TempDir here;
     ExpectOnlyAbsoluteTries(LoaderTrace(d.path + "/usr/" VEXO2_INSTALL_BINDIR "/vexo2", here));
 }

@@ -70,4 +70,22 @@ for o in $options; do
   grep -q -- "$o" "$tmp/man.txt" || fail "the man page lacks $o"
   grep -q -- "$o" "$source/README.md" || fail "the README lacks $o"
 done
+# The score server's own package: its program, a Planix of its own, a unit
+# that nothing enables or starts.
+scores=$(ls "$tmp"/out/vexo2-scores_*.deb 2>/dev/null || true)
+if [ -n "$scores" ]; then
+  lintian --fail-on error "$scores" || fail "lintian reports errors in $(basename "$scores")"
+  sroot=$tmp/scores
+  dpkg-deb -x "$scores" "$sroot"
+  for f in usr/bin/vexo2-scores usr/lib/vexo2-scores/libplanix.so.1 usr/lib/systemd/system/vexo2-scores.service \
+           usr/share/man/man1/vexo2-scores.1.gz usr/share/doc/vexo2-scores/copyright; do
+    [ -e "$sroot/$f" ] || fail "vexo2-scores lacks $f"
+  done
+  dpkg-deb -e "$scores" "$tmp/scores-control"
+  if grep -qs -e systemctl -e deb-systemd "$tmp"/scores-control/*; then fail "the package enables or starts the unit"; fi
+  found=$(env -u LD_LIBRARY_PATH ldd "$sroot/usr/bin/vexo2-scores" | sed -n 's/.*libplanix.so.1 => \([^ ]*\).*/\1/p')
+  [ "$found" = "$sroot/usr/bin/../lib/vexo2-scores/libplanix.so.1" ] || fail "the server's libplanix.so.1 resolves to '$found'"
+  env -u LD_LIBRARY_PATH "$sroot/usr/bin/vexo2-scores" --help | grep -q -- "--listen" || fail "vexo2-scores --help"
+  echo "package $(basename "$scores") passes"
+fi
 echo "package $(basename "$deb") passes"

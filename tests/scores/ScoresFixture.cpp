@@ -60,7 +60,7 @@ std::vector<std::string> AsServerUser(std::vector<std::string> argv)
 
 }  // namespace
 
-std::string RecordGame(const std::string& dir, int ship, int difficulty, unsigned seed, int practiceStage)
+std::string RecordGame(const std::string& dir, int ship, int difficulty, unsigned seed, int practiceStage, int continues)
 {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd) || chdir(dir.c_str()) != 0) return "";
@@ -72,7 +72,7 @@ std::string RecordGame(const std::string& dir, int ship, int difficulty, unsigne
     InitializeApplication();
     SeedRand(seed);
     if (practiceStage) ReplayPractice(practiceStage);
-    Autopilot pilot = Autopilot::Fair(ship, 1);
+    Autopilot pilot = Autopilot::Fair(ship, continues);
     bool started = false;
     for (long f = 0; f < 400000; f++) {
         HeadlessSetInput(pilot.Next());

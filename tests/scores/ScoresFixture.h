@@ -9,8 +9,10 @@
 #include <vector>
 
 // Plays one whole game with the fair pilot in a fresh world inside dir (the
-// random generator seeded with seed) and returns its replay's bytes.
-std::string RecordGame(const std::string& dir, int ship, int difficulty, unsigned seed, int practiceStage = 0);
+// random generator seeded with seed, up to continues continue offers taken)
+// and returns its replay's bytes.
+std::string RecordGame(const std::string& dir, int ship, int difficulty, unsigned seed, int practiceStage = 0,
+                       int continues = 1);
 // The same game with another start date: other bytes, the same play.
 std::string Redated(const std::string& replay, int64_t seconds);
 

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -384,6 +386,88 @@ TEST_F(Scores, ASchemaNewerThanTheServerIsRefused)
     std::string why;
     EXPECT_FALSE(second.Start(postgres->Conninfo(database), {}, why));
     EXPECT_NE(why.find("schema is version 99, newer than this server's 1"), std::string::npos) << why;
+}
+
+// Runs a program to its end (killed after a minute), output to log; its exit status.
+int RunToEnd(const std::vector<std::string>& argv, const std::string& log)
+{
+    const pid_t pid = Spawn(argv, log);
+    int status = 0;
+    for (int i = 0; i < 6000; i++) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    StopProcess(pid, SIGKILL, 1000);
+    return -1;
+}
+
+TEST_F(Scores, SubmittingFromTheGameEndsAsTheServerJudged)
+{
+#ifndef VEXO2_GAME
+    GTEST_SKIP() << "the game on SDL is not built here";
+#else
+    ScoresProcess server;
+    ASSERT_TRUE(Serve(server, {"--checkers", "1", "--rate", "0"}));
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port);
+    const std::string dir = games->dir;
+    replayFile::Replay boasted = Decoded(games->vexo);
+    boasted.header.score += 5000;
+    replayFile::Replay foreign = Decoded(games->vexo);
+    std::strcpy(foreign.header.build, "feedfacefeedfacefeedface");
+    const struct {
+        const char* file;
+        std::string bytes;
+    } files[] = {
+        {"good.vexo2replay", games->vexo},
+        {"boasted.vexo2replay", Encoded(boasted)},
+        {"cut.vexo2replay", games->vexo.substr(0, games->vexo.size() - 40)},
+        {"foreign.vexo2replay", Encoded(foreign)},
+    };
+    for (const auto& f : files) std::ofstream(dir + "/" + f.file, std::ios::binary) << f.bytes;
+    const replayFile::Header good = Decoded(games->vexo).header;
+
+    const int closed = FreePort();
+    const struct {
+        const char* file;
+        std::string name, server;
+        int code;
+        std::string says;
+    } cases[] = {
+        {"good.vexo2replay", "VEX", url, 0, "the server played it again: score " + std::to_string(good.score)},
+        {"good.vexo2replay", "VEX", url + "/", 0, "submitted: "},  // the same file again: the same entry
+        {"boasted.vexo2replay", "VEX", url, 1, "recorded score"},
+        {"cut.vexo2replay", "VEX", url, 2, "truncated"},
+        {"foreign.vexo2replay", "VEX", url, 3, "submitted: "},
+        {"good.vexo2replay", "vex", url, 2, "letters A to Z"},
+        {"missing.vexo2replay", "VEX", url, 2, "No such file"},
+        {"good.vexo2replay", "VEX", "http://127.0.0.1:" + std::to_string(closed), 4, "cannot reach"},
+        {"good.vexo2replay", "VEX", "ftp://127.0.0.1:21", 2, "http://"},
+    };
+    std::string firstId;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " to " + c.server + " as '" + c.name + "'");
+        const std::string log = dir + "/submit.log";
+        std::remove(log.c_str());
+        const int code =
+            RunToEnd({VEXO2_GAME, "--submit", dir + "/" + c.file, "--server", c.server, "--name", c.name}, log);
+        std::ifstream in(log);
+        const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(code, c.code) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        if (c.code == 0) {
+            const size_t at = out.find("submitted: ");
+            ASSERT_NE(at, std::string::npos);
+            const std::string id = out.substr(at + 11, 64);
+            if (firstId.empty()) firstId = id;
+            EXPECT_EQ(id, firstId);
+        }
+    }
+    const httplib::Result table = Get(server, "/api/scores?ship=4&difficulty=vexo");
+    ASSERT_TRUE(table);
+    EXPECT_NE(table->body.find("\"name\": \"VEX\", \"score\": " + std::to_string(good.score)), std::string::npos)
+        << table->body;
+    EXPECT_EQ(WEXITSTATUS(server.Stop()), 0) << server.Log();
+#endif
 }
 
 }  // namespace

@@ -580,7 +580,7 @@ TEST_F(GameRun, CommandLineOptionsAnswerWithoutADisplay)
 {
     const std::string usage =
         "usage: vexo2 [--help] [--version] [--windowed] [--fullscreen] [--data-dir DIR] [--replay FILE] "
-        "[--verify FILE] [--force] [--practice STAGE]\n";
+        "[--verify FILE] [--force] [--practice STAGE] [--submit FILE] [--server URL] [--name NAME]\n";
     const struct {
         const char* args;
         int code;
