@@ -10,11 +10,19 @@
 #include "Verify.h"
 #include "posix/Paths.h"
 #include "replay/Replay.h"
+#include "submit/Offer.h"
 #include "submit/Submit.h"
 
 #include <cstdio>
 #include <dlfcn.h>
 #include <string>
+
+// Options.ini's [scores]: each whole game is offered there once written.
+static ScoresSettings scoresSettings;
+static void OfferToServer(const char* replay)
+{
+    OfferInBackground("/proc/self/exe", replay, scoresSettings, "Scores.log");
+}
 
 // The check lives in a library of its own, loaded only now: play never
 // carries it, and a copy of the program without it still plays.
@@ -70,6 +78,8 @@ int main(int argc, char** argv)
     SdlStartWindowed(options.screenChosen ? options.windowed : settings.current.startWindowed);
     if (!options.replay.empty()) ReplayWatch(replay);
     if (options.practiceStage) ReplayPractice(options.practiceStage);
+    scoresSettings = ParseScoresSection(settings.current.otherSections);
+    if (!scoresSettings.server.empty() && options.replay.empty()) ReplayOnWritten(OfferToServer);
     const int code = WinMain();
     const ReplayOutcome& watched = ReplayResult();
     if (code == 0 && watched.departed) {

@@ -73,7 +73,8 @@ Verdict ReadCheckOutcome(int exitCode, const std::string& output)
     return v;
 }
 
-Verdict CheckReplay(const std::string& bytes, const std::string& scratch, const CheckLimits& limits)
+Verdict CheckReplay(const std::string& bytes, const std::string& scratch, const CheckLimits& limits,
+                    std::atomic<pid_t>* running)
 {
     Verdict failed;
     std::string dir = scratch + "/check-XXXXXX";
@@ -139,6 +140,7 @@ Verdict CheckReplay(const std::string& bytes, const std::string& scratch, const 
     }
     close(out[1]);
     if (devnull >= 0) close(devnull);
+    if (running) *running = pid;
 
     std::string output;
     bool overTime = false;
@@ -163,6 +165,8 @@ Verdict CheckReplay(const std::string& bytes, const std::string& scratch, const 
         if (output.size() > OutputLimit) output.erase(0, output.size() - OutputLimit / 2);
     }
     close(out[0]);
+    // Unreaped, the pid cannot name another process until wait4 below.
+    if (running) *running = 0;
     int status = 0;
     rusage usage {};
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
@@ -186,8 +190,10 @@ Verdict CheckReplay(const std::string& bytes, const std::string& scratch, const 
 }
 
 Checkers::Checkers(std::string conninfo, int count, int leaseSeconds, CheckLimits limits, std::string scratch)
-    : conninfo_(std::move(conninfo)), leaseSeconds_(leaseSeconds), limits_(limits), scratch_(std::move(scratch))
+    : conninfo_(std::move(conninfo)), leaseSeconds_(leaseSeconds), limits_(limits), scratch_(std::move(scratch)),
+      children_(new std::atomic<pid_t>[static_cast<size_t>(count)])
 {
+    for (int i = 0; i < count; i++) children_[static_cast<size_t>(i)] = 0;
     for (int i = 0; i < count; i++) threads_.emplace_back([this, i] { Run(i); });
 }
 
@@ -206,6 +212,8 @@ void Checkers::Stop()
 {
     stop_ = true;
     wake_.notify_all();
+    for (size_t i = 0; i < threads_.size(); i++)
+        if (const pid_t pid = children_[i]; pid > 0) kill(pid, SIGKILL);
     for (std::thread& t : threads_)
         if (t.joinable()) t.join();
     threads_.clear();
@@ -231,8 +239,12 @@ void Checkers::Run(int index)
                 seen = wakes_;
                 continue;
             }
-            const Verdict v = CheckReplay(claim->file, scratch_, limits_);
-            if (stop_ && v.status.empty()) break;  // left for its lease to hand on
+            const Verdict v = CheckReplay(claim->file, scratch_, limits_, &children_[static_cast<size_t>(index)]);
+            if (stop_ && v.status.empty()) {
+                // Ended by our own stop: back to the queue for the next server at once.
+                ReleaseClaim(*db, *claim);
+                break;
+            }
             // The verdict is kept through a database restart: the row waits
             // under its lease, and writing it is tried again a few times first.
             for (int attempt = 0;; attempt++) {

@@ -5,7 +5,10 @@
 
 #include "Database.h"
 
+#include <sys/types.h>
+
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +22,9 @@ struct CheckLimits {
 // Plays one replay file in a child (this program's --check-replay mode).
 // The verdict's status is "" when the child failed for reasons of its own
 // (killed from outside, crashed), to be tried again.
-Verdict CheckReplay(const std::string& bytes, const std::string& scratch, const CheckLimits& limits);
+// running, when given, holds the child's pid while it runs.
+Verdict CheckReplay(const std::string& bytes, const std::string& scratch, const CheckLimits& limits,
+                    std::atomic<pid_t>* running = nullptr);
 
 // Reads the check's one line and exit status as vexo2-sim --replay gives them.
 Verdict ReadCheckOutcome(int exitCode, const std::string& output);
@@ -30,6 +35,7 @@ public:
     ~Checkers();
     // A submission was queued: an idle checker looks now rather than later.
     void Wake();
+    // Ends every check under way; their replays go back to the queue.
     void Stop();
 
 private:
@@ -42,5 +48,6 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     uint64_t wakes_ = 0;
+    std::unique_ptr<std::atomic<pid_t>[]> children_;
     std::vector<std::thread> threads_;
 };

@@ -238,3 +238,13 @@ bool RecordVerdict(pqxx::connection& c, const Claim& claim, const Verdict& v)
     w.commit();
     return r.affected_rows() == 1;
 }
+
+void ReleaseClaim(pqxx::connection& c, const Claim& claim)
+{
+    pqxx::work w(c);
+    w.exec_params(
+        "UPDATE replays SET status = 'queued', claim = NULL, lease_until = NULL, attempts = attempts - 1"
+        " WHERE id = $1 AND claim = $2 AND status = 'checking'",
+        claim.id, claim.token);
+    w.commit();
+}

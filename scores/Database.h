@@ -97,5 +97,7 @@ struct Verdict {
     int64_t score = 0, frames = 0;
     int stage = 0;
 };
+// Hands an unfinished check back to the queue, not counted as an attempt.
+void ReleaseClaim(pqxx::connection& c, const Claim& claim);
 // Writes a check's result in one transaction, if the claim is still ours.
 bool RecordVerdict(pqxx::connection& c, const Claim& claim, const Verdict& v);

@@ -62,6 +62,8 @@ struct Recording {
     size_t fileSize;
 };
 Recording rec;
+// Set once by the program's entry; a fresh world keeps it.
+void (*writtenHook)(const char* path) = nullptr;
 
 struct Watch {
     bool on;
@@ -435,10 +437,14 @@ void ReplayFlush()
     const std::string name = FileName(rec.header);
     const std::string ext = Extension;
     std::string written;
-    if (replayFolder::WriteNew(folder, name.substr(0, name.size() - ext.size()), ext, rec.file, rec.fileSize, written))
+    if (replayFolder::WriteNew(folder, name.substr(0, name.size() - ext.size()), ext, rec.file, rec.fileSize, written)) {
         replayFolder::Prune(folder, KeepNewest);
+        if (writtenHook && rec.header.practiceStage == 0) writtenHook(("replays/" + written).c_str());
+    }
     close(folder);
 }
+
+void ReplayOnWritten(void (*hook)(const char* path)) { writtenHook = hook; }
 
 void ReplayClose()
 {

@@ -49,6 +49,10 @@ void ReplayFrameEnds(bool gameFrame);
 void ReplayFlush();
 // Exit: a game still running ends here and is written.
 void ReplayClose();
+// The program's entry may hear of each whole game's replay once it is on
+// disk (between frames, from ReplayFlush), with its path from the data
+// folder; practices and watched games are never passed on. nullptr: none.
+void ReplayOnWritten(void (*hook)(const char* path));
 
 // How the watched game went.
 struct ReplayOutcome {

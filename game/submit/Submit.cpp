@@ -184,7 +184,8 @@ int SubmitReplay(const std::string& file, const std::string& server, const std::
     const std::string url = base + "/api/replays" + (name.empty() ? "" : "?name=" + Escaped(name));
     const Answer sent = Request(url, &bytes);
     if (!sent.reached) {
-        fprintf(stderr, "vexo2: cannot reach the score server %s: %s\n", base.c_str(), sent.error.c_str());
+        fprintf(stderr, "vexo2: cannot reach the score server %s to send %s: %s\n", base.c_str(), file.c_str(),
+                sent.error.c_str());
         return 4;
     }
     if (sent.status == 429 || sent.status >= 500) {

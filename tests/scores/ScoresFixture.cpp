@@ -104,6 +104,17 @@ std::string Redated(const std::string& replay, int64_t seconds)
     return std::string(out.begin(), out.end());
 }
 
+ScratchDir::ScratchDir()
+{
+    char pattern[] = "/tmp/vexo2-scores-XXXXXX";
+    if (mkdtemp(pattern)) path = pattern;
+}
+
+ScratchDir::~ScratchDir()
+{
+    if (!path.empty()) (void)system(("rm -rf '" + path + "'").c_str());
+}
+
 int FreePort()
 {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -16,6 +16,13 @@ std::string RecordGame(const std::string& dir, int ship, int difficulty, unsigne
 // The same game with another start date: other bytes, the same play.
 std::string Redated(const std::string& replay, int64_t seconds);
 
+// A fresh folder under /tmp, removed with everything in it at the end.
+struct ScratchDir {
+    ScratchDir();
+    ~ScratchDir();
+    std::string path;
+};
+
 // A port on 127.0.0.1 that nothing listens on just now.
 int FreePort();
 

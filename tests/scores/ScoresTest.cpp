@@ -5,14 +5,18 @@
 // ends with the status the server gave.
 #include "ScoresFixture.h"
 
+#include "replay/Replay.h"
 #include "replay/ReplayFile.h"
+#include "submit/Offer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -32,6 +36,7 @@ std::string postgresFault;
 struct Games {
     std::string dir;
     std::string first, second, vexo, practice;  // whole games but the practice
+    std::string ending;  // to the mission's end through continues: a check of a third of a second
 };
 Games* games = nullptr;
 
@@ -49,6 +54,7 @@ public:
         games->second = RecordGame(games->dir, 0, 0, 2);
         games->vexo = RecordGame(games->dir, 3, 1, 3);
         games->practice = RecordGame(games->dir, 1, 0, 4, 2);
+        games->ending = RecordGame(games->dir, 2, 0, 5, 0, 100);
     }
     void TearDown() override
     {
@@ -327,6 +333,17 @@ TEST_F(Scores, AKilledCheckerLeavesItsReplayToAnother)
     for (const std::string& id : ids) EXPECT_EQ(Field(Checked(b, id), "status"), "agrees") << id;
     EXPECT_GE(std::stoi(postgres->Query(database, "SELECT attempts FROM replays WHERE id = '" + caught + "'")), 2);
     EXPECT_EQ(WEXITSTATUS(b.Stop()), 0) << b.Log();
+
+    // Stopped in the middle of long checks, a server hands them back at once, not after its lease.
+    ScoresProcess c;
+    ASSERT_TRUE(Serve(c, {"--checkers", "2", "--rate", "0", "--lease", "600"}));
+    for (int i = 0; i < 4; i++) Submit(c, Redated(games->ending, i + 1));
+    std::string busy;
+    for (int i = 0; i < 2000 && busy.empty(); i++)
+        busy = postgres->Query(database, "SELECT id FROM replays WHERE status = 'checking' LIMIT 1");
+    EXPECT_FALSE(busy.empty());
+    EXPECT_EQ(WEXITSTATUS(c.Stop()), 0) << c.Log();
+    EXPECT_EQ(postgres->Query(database, "SELECT count(*) FROM replays WHERE status = 'checking'"), "0\n");
 }
 
 TEST_F(Scores, EverySubmissionAcceptedBeforeADatabaseRestartEndsChecked)
@@ -466,6 +483,91 @@ TEST_F(Scores, SubmittingFromTheGameEndsAsTheServerJudged)
     ASSERT_TRUE(table);
     EXPECT_NE(table->body.find("\"name\": \"VEX\", \"score\": " + std::to_string(good.score)), std::string::npos)
         << table->body;
+    EXPECT_EQ(WEXITSTATUS(server.Stop()), 0) << server.Log();
+#endif
+}
+
+TEST(ScoresSection, ServerAndNameAreReadFromTheirOwnSectionOnly)
+{
+    const struct {
+        const char* text;
+        const char* server;
+        const char* name;
+    } cases[] = {
+        {"[scores]\nserver = http://h:8080\nname = ABC\n", "http://h:8080", "ABC"},
+        {"[other]\nserver = http://x\n[scores]\nname=\"A  \"\n", "", "A  "},
+        {"[scores]\nserver = http://h\n[later]\nserver = http://x\nname = ZZZ\n", "http://h", ""},
+        {"[ Scores ]\n  SERVER =  https://s  \n# name = NO\n", "https://s", ""},
+        {"server = http://outside\n[scoresx]\nserver = http://x\n", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ScoresSettings s = ParseScoresSection(c.text);
+        EXPECT_EQ(s.server, c.server);
+        EXPECT_EQ(s.name, c.name);
+    }
+}
+
+std::vector<std::string> written;
+void Written(const char* path)
+{
+    struct stat st {};
+    written.push_back(std::string(path) + (stat(path, &st) == 0 && S_ISREG(st.st_mode) ? "" : " (not on disk)"));
+}
+
+TEST(ReplayWritten, EachWholeGameIsPassedOnOnceWrittenAndAPracticeNever)
+{
+    ScratchDir dir;
+    ReplayOnWritten(Written);
+    written.clear();
+    const std::string whole = RecordGame(dir.path, 2, 0, 7);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].rfind("replays/", 0), 0u) << written[0];
+    EXPECT_EQ(written[0].find(".vexo2replay"), written[0].size() - 12) << written[0];
+    written.clear();
+    RecordGame(dir.path, 2, 0, 7, 3);
+    EXPECT_TRUE(written.empty()) << written[0];
+    ReplayOnWritten(nullptr);
+    EXPECT_FALSE(whole.empty());
+}
+
+TEST_F(Scores, AFinishedGameIsOfferedInTheBackgroundAndAnUnreachableServerCostsOneLine)
+{
+#ifndef VEXO2_GAME
+    GTEST_SKIP() << "the game on SDL is not built here";
+#else
+    ScoresProcess server;
+    ASSERT_TRUE(Serve(server, {"--checkers", "1", "--rate", "0"}));
+    ScratchDir data;
+    ASSERT_EQ(mkdir((data.path + "/replays").c_str(), 0700), 0);
+    const std::string replay = data.path + "/replays/game.vexo2replay";
+    std::ofstream(replay, std::ios::binary) << games->second;
+    auto Offer = [&](const std::string& url, const std::string& log) {
+        const pid_t pid = OfferInBackground(VEXO2_GAME, replay, {url, "BGD"}, log.c_str());
+        EXPECT_GT(pid, 0);
+        int status = -1;
+        for (int i = 0; i < 6000 && waitpid(pid, &status, WNOHANG) == 0; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(log);
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                              std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    };
+    const auto [sent, log] = Offer("http://127.0.0.1:" + std::to_string(server.port), data.path + "/Scores.log");
+    EXPECT_EQ(sent, 0) << log;
+    EXPECT_NE(log.find("\nagrees\n"), std::string::npos) << log;
+    const httplib::Result table = Get(server, "/api/scores?ship=1&difficulty=normal");
+    ASSERT_TRUE(table);
+    EXPECT_NE(table->body.find("\"name\": \"BGD\""), std::string::npos) << table->body;
+
+    const auto [lost, line] = Offer("http://127.0.0.1:" + std::to_string(FreePort()), data.path + "/Other.log");
+    EXPECT_EQ(lost, 4) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    EXPECT_NE(line.find("cannot reach the score server"), std::string::npos) << line;
+    EXPECT_NE(line.find(replay), std::string::npos) << line;
+    std::ifstream kept(replay, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), games->second)
+        << "the replay stays as it was";
     EXPECT_EQ(WEXITSTATUS(server.Stop()), 0) << server.Log();
 #endif
 }
