@@ -248,6 +248,13 @@ enum Id : int {
     Glyph_Hash,
     Glyph_Less,
     Glyph_Greater,
+    // The explosions dimmed, for players who asked for reduced flashes.
+    ExplosionDim1,
+    ExplosionDim2,
+    ExplosionDim3,
+    ExplosionDim4,
+    ExplosionDim5,
+    ExplosionDim6,
     Count
 };
 
@@ -499,6 +506,12 @@ inline constexpr Entry table[Count] = {
     {"Glyph_Hash", 10, 12, true},
     {"Glyph_Less", 6, 12, true},
     {"Glyph_Greater", 6, 12, true},
+    {"ExplosionDim1", 60, 60, true},
+    {"ExplosionDim2", 60, 60, true},
+    {"ExplosionDim3", 60, 60, true},
+    {"ExplosionDim4", 60, 60, true},
+    {"ExplosionDim5", 60, 60, true},
+    {"ExplosionDim6", 60, 60, true},
 };
 
 // Families the game addresses by index.
@@ -512,6 +525,7 @@ inline constexpr int GlyphFamily = Glyph_A;
 inline constexpr const char glyphChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789?!.:-/\\,'`;[]()=+*#<>";
 static_assert(Glyph_Greater == Glyph_A + int(sizeof glyphChars) - 2);
 
+static_assert(ExplosionDim6 == ExplosionDim1 + 5);
 static_assert(JikiTamaMissile == JikiTama0 + 22);
 static_assert(Tama2_1 == Tama0_0 + 9);
 static_assert(Letter_Z == Letter_A + 25);

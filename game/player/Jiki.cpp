@@ -3,6 +3,7 @@
 #include "app/Data.h"
 #include "app/DirectInput.h"
 #include "app/DirectMusic.h"
+#include "app/Settings.h"
 #include "app/Texture.h"
 #include "player/JikiTama.h"
 #include "projectiles/Tama.h"
@@ -167,7 +168,9 @@ void JIKI::DrawShip(bool inGame)
     if (shipType < 0 || shipType >= ShipCount) return;
     const double bx = position.x - width / 2;
     const double by = position.y - top;
-    const bool flash = inGame && grazing && data.sceneFrame % 3 == 0;
+    // Reduced flashes: the grazing flash at most three times a second.
+    const bool flash = inGame && grazing &&
+                       (settings.current.reducedFlashes ? data.sceneFrame % 20 < 3 : data.sceneFrame % 3 == 0);
     const int count = OptionCount();
     if (shipType == 2) {
         texture.Draw(tex::Jiki3, bx, by, 0, 0, 0);
@@ -253,8 +256,10 @@ void JIKI::Action()
     if (slow) texture.Draw(tex::HitField, position.x - 5, position.y - 5, 0, 0, 0);
     if (invincible) {
         invincibleFrames++;
-        // Five frames on, five off.
-        if (invincibleFrames % 10 <= 4) DrawOverlay(slow);
+        // Five frames on, five off; with reduced flashes ten and ten, three
+        // times a second.
+        const bool on = settings.current.reducedFlashes ? invincibleFrames % 20 <= 9 : invincibleFrames % 10 <= 4;
+        if (on) DrawOverlay(slow);
         if (invincibleFrames > InvincibleLimit) {
             invincibleFrames = 0;
             invincible = false;

@@ -1,10 +1,14 @@
 #include "session/Explosion.h"
 
+#include "app/Settings.h"
 #include "app/Texture.h"
 
 namespace {
 constexpr int Images = 6;
 constexpr double ImageHalf = 30;  // the images are 60x60
+// With reduced flashes, explosions this wide or wider (the bomb's, a
+// boss's) are drawn dimmed: they could light up much of the field at once.
+constexpr double DimFromRadius = 100;
 }  // namespace
 
 EXPLOSION::EXPLOSION() { Initialize(); }
@@ -40,7 +44,8 @@ void EXPLOSION::Action()
             continue;
         }
         const int image = (c - 1) / s;
-        texture.DrawScaling(tex::Explosion1 + image, position[i].x - ImageHalf * scale[i],
+        const bool dim = settings.current.reducedFlashes && scale[i] * ImageHalf >= DimFromRadius;
+        texture.DrawScaling((dim ? tex::ExplosionDim1 : tex::Explosion1) + image, position[i].x - ImageHalf * scale[i],
                             position[i].y - ImageHalf * scale[i], 0, 0, 0, scale[i]);
     }
 }

@@ -1,4 +1,5 @@
 #include "PlayerWorld.h"
+#include "app/Settings.h"
 #include "projectiles/Tama.h"
 
 #include <cmath>
@@ -118,6 +119,20 @@ TEST_F(JikiTest, InvincibilityBlinksFiveOnFiveOffAndEndsOnCount201)
         EXPECT_EQ(jiki.invincible, n <= 200) << n;
         EXPECT_EQ(jiki.invincibleFrames, n <= 200 ? n : 0) << n;
     }
+}
+
+// Reduced flashes: the same clock, the blink at three times a second.
+TEST_F(JikiTest, WithReducedFlashesInvincibilityBlinksTenOnTenOff)
+{
+    settings.current.reducedFlashes = true;
+    UseShip(0);
+    Hold({});
+    for (int n = 1; n <= 60; n++) {
+        ShipFrame(n);
+        EXPECT_EQ(CountDraws("Jiki1_Muteki"), n % 20 <= 9 ? 1 : 0) << n;
+        EXPECT_EQ(jiki.invincibleFrames, n) << n;
+    }
+    settings.current.reducedFlashes = false;
 }
 
 struct LayerCase {

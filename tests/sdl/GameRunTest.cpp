@@ -1074,3 +1074,167 @@ TEST_F(GameRun, F2ListsTheReplaysZWatchesOneBackToTheListAndPracticeStartsItsSta
     EXPECT_EQ(Wait(5), 0);
     ExpectQuietStderr();
 }
+
+// The player's own Options.ini and options screen: a file binding Down to
+// S, then F1's screen rebinding fire to J, written on leaving; J launches
+// and Z no longer does.
+TEST_F(GameRun, TheOptionsFileAndScreenRebindTheLines)
+{
+    dir.Write("Options.ini", "[keyboard]\ndown = S\n");
+    Start();
+    const std::vector<At> onLaunch = {
+        {"LaunchSelected", 280, 300, 1}, {"Config", 280, 400, 1}, {"Exit", 320, 500, 1}, {"HintOptions", 214, 568, 1}};
+    const std::vector<At> onExit = {{"Launch", 280, 300, 1}, {"Config", 280, 400, 1}, {"ExitSelected", 320, 500, 1}};
+    Shot shot;
+    ASSERT_TRUE(WaitFor(onLaunch, &shot)) << Describe(shot, onLaunch);
+    Taps(XK_s, 5);  // five quick taps: round the menu once, then down to Exit
+    ASSERT_TRUE(WaitFor(onExit, &shot)) << Describe(shot, onExit);
+    Key(XK_Up);
+    Key(XK_Up);
+    ASSERT_TRUE(WaitFor(onLaunch, &shot)) << Describe(shot, onLaunch);
+
+    // The chosen row's bar, seen at its right end where no lettering lies.
+    const Bitmap bar = LoadBitmap("OptionsRowBar");
+    ASSERT_GT(bar.w, 0);
+    auto barOn = [&](int row) {
+        for (int i = 0; i < 50; i++) {
+            const Shot s = Grab();
+            if (s.at(BarX + 160 + bar.w - 3, 93 + 24 * row + 9) == bar.at(bar.w - 3, 9)) return true;
+            usleep(100000);
+        }
+        return false;
+    };
+    Key(XK_F1);
+    ASSERT_TRUE(WaitFor({{"OptionsTitle", 180, 40, 2.8}}, &shot)) << Describe(shot, {{"OptionsTitle", 180, 40, 2.8}});
+    ASSERT_TRUE(barOn(0));
+    Shell("import -display " + xvfb.display() + " -window root '" + std::string(VEXO2_BINARY_DIR) + "/e2e-options.png'");
+    for (int i = 0; i < 4; i++) Key(XK_s);  // down (S now) to fire's row
+    ASSERT_TRUE(barOn(4));
+    Key(XK_z);  // press a key for fire...
+    Key(XK_j);  // ...J
+    usleep(200000);
+    Key(XK_Escape);  // written, back to the title as it was
+    ASSERT_TRUE(WaitFor(onLaunch, &shot)) << Describe(shot, onLaunch);
+    const std::string file = dir.Read("Options.ini");
+    EXPECT_NE(file.find("\nfire = J\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\ndown = S\n"), std::string::npos) << file;
+    EXPECT_EQ(access("Config.ini", F_OK), -1) << "Config.ini is not the options screen's";
+
+    Key(XK_z);  // no longer fire
+    usleep(500000);
+    EXPECT_TRUE(WaitFor(onLaunch, &shot)) << "Z must not launch any more";
+    Key(XK_j);  // to the ship selection, and a ship: the launch picture
+    usleep(500000);
+    Key(XK_j);
+    ASSERT_TRUE(WaitFor({{"Launch", 160, 0, 2, 100}}, &shot)) << "J launches: " << Describe(shot, {{"Launch", 160, 0, 2, 100}});
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(5), 0);
+    ExpectQuietStderr();
+}
+
+// Meter hidden: the right panel shows whole. Focus pausing: in full screen,
+// losing the focus pauses the run instead of ending it.
+TEST_F(GameRun, AHiddenMeterAndFocusThatPausesInFullScreen)
+{
+    dir.Write("Options.ini", "[display]\nmeter = hidden\n[comfort]\nfocus = pause\n");
+    Start();
+    Shot shot;
+    const std::vector<At> title = {{"Title", 180, 40, 1}, {"TileRight", 640, 0, 1}};
+    ASSERT_TRUE(WaitFor(title, &shot)) << "the meter must not cover the panel: " << Describe(shot, title);
+    Key(XK_z);
+    usleep(500000);
+    Key(XK_z);  // a ship, the launch picture's five seconds, then play
+    auto moving = [&] {
+        const Shot a = Grab();
+        usleep(300000);
+        return a.px != Grab().px;
+    };
+    bool playing = false;
+    for (int i = 0; i < 40 && !playing; i++) playing = moving();
+    ASSERT_TRUE(playing) << "the run never started";
+    const Window game = GameWindow();
+    ASSERT_NE(game, 0u);
+    xlib.setFocus(display, game, RevertToNone, CurrentTime);
+    xlib.sync(display, False);
+    usleep(1200000);  // past the window manager's settling time after a switch
+    xlib.setFocus(display, DefaultRootWindow(display), RevertToNone, CurrentTime);
+    xlib.sync(display, False);
+    usleep(1500000);
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "losing the focus must not end the run";
+    EXPECT_FALSE(moving()) << "paused while the focus is away";
+    // The meter's place shows the panel beneath it in play too.
+    const Bitmap panel = LoadBitmap("TileRight");
+    const Shot now = Grab();
+    int covered = 0;
+    for (int y = 560; y < 584; y++)
+        for (int x = 660; x < 800; x++) covered += now.at(BarX + x, y) != panel.at(x - 640, y);
+    EXPECT_EQ(covered, 0) << "no meter in play either";
+    Key(XK_space);
+    EXPECT_TRUE(moving()) << "Space resumes the same run";
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(5), 0);
+    ExpectQuietStderr();
+}
+
+// The bomb with the design's flashes lifts the field from dark to nearly
+// white; with reduced flashes no frame of it rises by more than 30 points.
+TEST_F(GameRun, ReducedFlashesKeepTheBombWithinTheBound)
+{
+    if (!generatedArt) GTEST_SKIP() << "the bound is about the game's own explosion pictures";
+    auto fieldMean = [](const Shot& s) {
+        double sum = 0;
+        for (int y = 0; y < ScreenH; y += 2)
+            for (int x = BarX + 160; x < BarX + 640; x += 2) {
+                const uint32_t c = s.at(x, y);
+                sum += 0.2126 * (c >> 16 & 0xFF) + 0.7152 * (c >> 8 & 0xFF) + 0.0722 * (c & 0xFF);
+            }
+        return sum / (ScreenH / 2 * 240) / 255 * 100;
+    };
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full");
+        if (reduced)
+            dir.Write("Options.ini", "[comfort]\nflashes = reduced\n");
+        else
+            Shell("rm -f Options.ini");
+        Start();
+        ASSERT_TRUE(WaitFor({{"Title", 180, 40, 1}}));
+        Key(XK_z);
+        usleep(500000);
+        Key(XK_z);
+        bool playing = false;
+        for (int i = 0; i < 40 && !playing; i++) {
+            const Shot a = Grab();
+            usleep(300000);
+            playing = a.px != Grab().px;
+        }
+        ASSERT_TRUE(playing) << "the run never started";
+        usleep(500000);
+        // Each grab against the one before it, while the bomb goes off.
+        Shot shot = Grab();
+        double last = fieldMean(shot), before = last, brightest = last, steepest = 0;
+        const unsigned bomb = xlib.keycode(display, XK_c);
+        xlib.fakeKey(display, bomb, True, 0);
+        xlib.sync(display, False);
+        for (int i = 0; i < 120; i++) {
+            shot = Grab();
+            const double now = fieldMean(shot);
+            steepest = std::max(steepest, now - last);
+            brightest = std::max(brightest, now);
+            last = now;
+            if (i == 5) {
+                xlib.fakeKey(display, bomb, False, 0);
+                xlib.sync(display, False);
+            }
+        }
+        std::printf("bomb with %s flashes: field %.1f before, brightest %.1f, steepest rise %.1f points\n",
+                    reduced ? "reduced" : "full", before, brightest, steepest);
+        if (reduced) {
+            EXPECT_LE(steepest, 30);
+            EXPECT_LE(brightest - before, 30);
+        } else {
+            EXPECT_GT(brightest - before, 50) << "the design's bomb lights the field";
+        }
+        kill(pid, SIGTERM);
+        EXPECT_EQ(Wait(5), 0);
+    }
+}

@@ -200,4 +200,37 @@ TEST_F(PulseAudio, TitleMusicThenTheChangeSoundThenSilenceWithMusicOff)
     EXPECT_EQ(dir.Read("Config.ini"), "1011") << "effects on, music off, continues on, difficulty VEXO";
 }
 
+// Levels of our own: music at 0 is silence, effects at 5 sound about 6 dB
+// under full; raised to 10 on the options screen, heard at full at once.
+TEST_F(PulseAudio, MusicAndEffectsLevelsFromTheOptionsFileAndScreen)
+{
+    dir.Write("Options.ini", "[sound]\nmusic = 0\neffects = 5\n");
+    StartGame();
+    usleep(1500000);  // where the title track would play
+    const Level quiet = Record("quiet", 2);
+    EXPECT_LT(quiet.rms, -70) << "music at 0, yet the sink is not silent";
+
+    auto moves = [&] {
+        Key(XK_Down);
+        usleep(400000);
+        Key(XK_Up);
+    };
+    const Level half = Record("half", 1.2, moves);
+
+    Key(XK_F1);  // the options screen: down to the effects row, up to 10
+    usleep(400000);
+    for (int i = 0; i < 10; i++) Key(XK_Down);
+    for (int i = 0; i < 5; i++) Key(XK_Right);
+    Key(XK_Escape);
+    usleep(800000);
+    const Level full = Record("full", 1.2, moves);
+    std::printf("heard at the sink: music at 0 %.1f dB RMS; the change sound at effects 5 %.1f dB, at 10 %.1f dB "
+                "(loudest 40 ms)\n",
+                quiet.rms, half.loudest, full.loudest);
+    EXPECT_GT(half.loudest, -40) << "effects at 5 must still be heard";
+    EXPECT_NEAR(full.loudest - half.loudest, 6.0, 1.5) << "effects at 5 should be about 6 dB under full";
+    EXPECT_NE(dir.Read("Options.ini").find("\neffects = 10\n"), std::string::npos) << dir.Read("Options.ini");
+    EXPECT_NE(dir.Read("Options.ini").find("\nmusic = 0\n"), std::string::npos);
+}
+
 }  // namespace

@@ -85,6 +85,7 @@ Image PaintBitmap(int id)
     default: break;
     }
     if (id >= JikiTama0 && id <= JikiTamaMissile) return PaintPlayerShot(id);
+    if (id >= ExplosionDim1 && id <= ExplosionDim6) return PaintEffect(id);
     return PaintText(id);
 }
 

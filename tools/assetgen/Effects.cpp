@@ -3,6 +3,8 @@
 #include "Art.h"
 #include "Font.h"
 
+#include <algorithm>
+
 namespace gen {
 
 namespace {
@@ -186,9 +188,37 @@ Image CursorBox()
 
 }  // namespace
 
+// An explosion no brighter anywhere than a quarter of white, so that even
+// one covering the whole field lifts it by less than a third.
+Image DimExplosion(int k)
+{
+    Image img = Explosion(k);
+    float brightest = 0;
+    auto luma = [](const Rgb& c) {
+        const float a = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b, b = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+        return a > b ? a : b;
+    };
+    for (int y = 0; y < img.h; y++)
+        for (int x = 0; x < img.w; x++)
+            if (img.on(x, y)) brightest = std::max(brightest, luma(img.at(x, y)));
+    const float keep = brightest > 0 ? std::min(1.0f, 0.25f * 255 / brightest) : 1.0f;
+    for (int y = 0; y < img.h; y++)
+        for (int x = 0; x < img.w; x++) {
+            if (!img.on(x, y)) continue;
+            Rgb& c = img.at(x, y);
+            c = Rgb{uint8_t(c.r * keep), uint8_t(c.g * keep), uint8_t(c.b * keep)};
+            // Not so dark at the edge that it reads as a black fringe.
+            const int top = std::max({c.r, c.g, c.b});
+            if (top < 16)
+                c = top == 0 ? Rgb{16, 8, 4} : Rgb{uint8_t(c.r * 16 / top), uint8_t(c.g * 16 / top), uint8_t(c.b * 16 / top)};
+        }
+    return img;
+}
+
 Image PaintEffect(int id)
 {
     if (id >= tex::Explosion1 && id <= tex::Explosion6) return Explosion(id - tex::Explosion1);
+    if (id >= tex::ExplosionDim1 && id <= tex::ExplosionDim6) return DimExplosion(id - tex::ExplosionDim1);
     switch (id) {
     case tex::JikiTamaHit: return Spark();
     case tex::Item: return PowerItem();
