@@ -116,7 +116,7 @@ VEXO2_INSTANCE(CONFIG, config)
 VEXO2_INSTANCE(HIGHSCOREINPUT, highScoreInput)
 #include "session/Game.h"
 VEXO2_INSTANCE(GAME, game)
-// The player's own options come after everything of the design's.
+// The player's own options come after everything else.
 #include "app/Settings.h"
 VEXO2_INSTANCE(SETTINGS, settings)
 #include "screens/OptionsScreen.h"

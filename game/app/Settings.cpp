@@ -140,13 +140,13 @@ bool ReadSound(Reading& r, const std::string& key, const std::string& value, std
     return true;
 }
 
-// A setting of two values: the first is the design's.
-bool Choose(const std::string& value, const char* design, const char* other, bool& isOther, const std::string& key,
+// A setting of two values: the first is the default.
+bool Choose(const std::string& value, const char* usual, const char* other, bool& isOther, const std::string& key,
             std::string& why)
 {
     const std::string v = Lower(value);
-    if (v != design && v != other) {
-        why = key + " is " + design + " or " + other + ", not '" + value + "'";
+    if (v != usual && v != other) {
+        why = key + " is " + usual + " or " + other + ", not '" + value + "'";
         return false;
     }
     isOther = v == other;

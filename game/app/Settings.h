@@ -1,4 +1,4 @@
-// The player's own options beside the design's four: controls, volume
+// The player's own options beside the configuration screen's four: controls, volume
 // levels, display and comfort, kept in Options.ini in the data folder. Read
 // once when the world is built, changed on the options screen, written when
 // that screen is left. The platform applies the controls, volumes and
@@ -37,7 +37,7 @@ struct PlayerSettings {
     std::string otherSections;
 };
 
-// Everything as the design has it.
+// Everything as the game has it without the file.
 void DefaultPlayerSettings(PlayerSettings& out);
 
 // Reads an options file's text over out (which holds the defaults). Each

@@ -185,7 +185,7 @@ enum Id : int {
     VEXOComplete,
     MissionComplete,
     MissionPseudoComplete,
-    // Beyond the design's pictures: the options screen's lettering, one
+    // After the game's first pictures: the options screen's lettering, one
     // picture per sign, and its heading, bars and the title's hint.
     OptionsTitle,
     OptionsRowBar,

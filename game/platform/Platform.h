@@ -90,7 +90,7 @@ struct PlatSettings {
     bool sharpScaling;  // whole multiples of the picture only, nearest, bars around
     bool focusPauses;   // full screen, losing the focus pauses instead of closing
 };
-// The design's keys and buttons, full volumes, smooth scaling, focus closes.
+// The game's own keys and buttons, full volumes, smooth scaling, focus closes.
 void PlatDefaultSettings(PlatSettings* out);
 // Start-up, and whenever the options screen changes something: used from
 // the next event (bindings) or at once (volumes, scaling).

@@ -168,12 +168,12 @@ void OPTIONSSCREEN::Confirm()
     }
     switch (row) {
     case Defaults: {
-        PlatSettings design;
-        PlatDefaultSettings(&design);
-        std::memcpy(Platform().keys, design.keys, sizeof design.keys);
-        std::memcpy(Platform().buttons, design.buttons, sizeof design.buttons);
+        PlatSettings first;
+        PlatDefaultSettings(&first);
+        std::memcpy(Platform().keys, first.keys, sizeof first.keys);
+        std::memcpy(Platform().buttons, first.buttons, sizeof first.buttons);
         settings.Apply();
-        Say("THE DESIGN'S KEYS AND BUTTONS ARE BACK");
+        Say("THE GAME'S OWN KEYS AND BUTTONS ARE BACK");
         break;
     }
     case Return: Leave(); break;

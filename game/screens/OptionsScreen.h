@@ -2,7 +2,7 @@
 // volume levels, display and comfort. Opened with F1 or the controller's Y
 // from the title and the configuration screen (never during a game), left
 // with the back line, which writes Options.ini and returns to where it was
-// opened. The designed scenes do not know it exists.
+// opened. The other scenes do not know it exists.
 #pragma once
 
 // The hint line under the title menu, clear of the menu and its highlight:

@@ -35,8 +35,8 @@ bool Keys(const PlayerSettings& s, PlatKey line, int a, int b)
 
 TEST(OptionsFile, GoodLinesSetTheirSettingsAndNothingElse)
 {
-    PlayerSettings design;
-    DefaultPlayerSettings(design);
+    PlayerSettings usual;
+    DefaultPlayerSettings(usual);
     const struct {
         const char* text;
         std::function<bool(const PlayerSettings&)> holds;
@@ -78,11 +78,11 @@ TEST(OptionsFile, GoodLinesSetTheirSettingsAndNothingElse)
         const Read r = Parse(c.text);
         EXPECT_TRUE(r.reports.empty()) << r.reports[0];
         EXPECT_TRUE(c.holds(r.s));
-        // What no line named stays the design's.
-        EXPECT_EQ(r.s.platform.buttons[PK_Escape][0], design.platform.buttons[PK_Escape][0]);
-        EXPECT_TRUE(Keys(r.s, PK_Escape, design.platform.keys[PK_Escape][0], -1));
+        // What no line named stays as it was.
+        EXPECT_EQ(r.s.platform.buttons[PK_Escape][0], usual.platform.buttons[PK_Escape][0]);
+        EXPECT_TRUE(Keys(r.s, PK_Escape, usual.platform.keys[PK_Escape][0], -1));
     }
-    EXPECT_EQ(design.platform.buttons[PK_Z][0], kPadA);
+    EXPECT_EQ(usual.platform.buttons[PK_Z][0], kPadA);
 }
 
 TEST(OptionsFile, EachBadLineIsNamedOnceAndTheRestStillCounts)
@@ -131,9 +131,9 @@ TEST(OptionsFile, WhatIsWrittenReadsBackTheSame)
 {
     PlayerSettings s;
     DefaultPlayerSettings(s);
-    const Read design = Parse(FormatPlayerSettings(s));
-    EXPECT_TRUE(design.reports.empty());
-    EXPECT_EQ(FormatPlayerSettings(design.s), FormatPlayerSettings(s));
+    const Read plain = Parse(FormatPlayerSettings(s));
+    EXPECT_TRUE(plain.reports.empty());
+    EXPECT_EQ(FormatPlayerSettings(plain.s), FormatPlayerSettings(s));
 
     s.platform.keys[PK_Z][1] = kComma;
     s.platform.keys[PK_X][0] = kLeftShift;

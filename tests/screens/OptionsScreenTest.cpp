@@ -117,9 +117,9 @@ TEST_F(OptionsScreen, APressRebindsItsPlaceAndAKeyOfAnotherLineIsRefused)
 
     ToRow(OPTIONSSCREEN::Defaults);
     Tap(PK_Z);
-    PlatSettings design;
-    PlatDefaultSettings(&design);
-    EXPECT_EQ(HeadlessSettings().buttons[PK_Z][0], design.buttons[PK_Z][0]);
+    PlatSettings first;
+    PlatDefaultSettings(&first);
+    EXPECT_EQ(HeadlessSettings().buttons[PK_Z][0], first.buttons[PK_Z][0]);
     EXPECT_EQ(HeadlessSettings().keys[PK_Z][0], kZ);
 }
 

@@ -1087,6 +1087,7 @@ TEST_F(GameRun, TheOptionsFileAndScreenRebindTheLines)
     const std::vector<At> onExit = {{"Launch", 280, 300, 1}, {"Config", 280, 400, 1}, {"ExitSelected", 320, 500, 1}};
     Shot shot;
     ASSERT_TRUE(WaitFor(onLaunch, &shot)) << Describe(shot, onLaunch);
+    const std::string configBefore = dir.Read("Config.ini");
     Taps(XK_s, 5);  // five quick taps: round the menu once, then down to Exit
     ASSERT_TRUE(WaitFor(onExit, &shot)) << Describe(shot, onExit);
     Key(XK_Up);
@@ -1118,7 +1119,7 @@ TEST_F(GameRun, TheOptionsFileAndScreenRebindTheLines)
     const std::string file = dir.Read("Options.ini");
     EXPECT_NE(file.find("\nfire = J\n"), std::string::npos) << file;
     EXPECT_NE(file.find("\ndown = S\n"), std::string::npos) << file;
-    EXPECT_EQ(access("Config.ini", F_OK), -1) << "Config.ini is not the options screen's";
+    EXPECT_EQ(dir.Read("Config.ini"), configBefore) << "Config.ini is not the options screen's";
 
     Key(XK_z);  // no longer fire
     usleep(500000);
@@ -1176,7 +1177,7 @@ TEST_F(GameRun, AHiddenMeterAndFocusThatPausesInFullScreen)
     ExpectQuietStderr();
 }
 
-// The bomb with the design's flashes lifts the field from dark to nearly
+// The bomb with full flashes (the default) lifts the field from dark to nearly
 // white; with reduced flashes no frame of it rises by more than 30 points.
 TEST_F(GameRun, ReducedFlashesKeepTheBombWithinTheBound)
 {
@@ -1232,7 +1233,7 @@ TEST_F(GameRun, ReducedFlashesKeepTheBombWithinTheBound)
             EXPECT_LE(steepest, 30);
             EXPECT_LE(brightest - before, 30);
         } else {
-            EXPECT_GT(brightest - before, 50) << "the design's bomb lights the field";
+            EXPECT_GT(brightest - before, 50) << "the usual bomb lights the field";
         }
         kill(pid, SIGTERM);
         EXPECT_EQ(Wait(5), 0);

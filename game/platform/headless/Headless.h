@@ -43,7 +43,7 @@ void HeadlessRequestClose();
 void HeadlessRequestOptions();
 // The press a rebinding waits for: handed out once, if a capture was started.
 void HeadlessPressForCapture(PlatCaptureKind kind, int code);
-// Whether a capture waits; the settings last applied (the design's before).
+// Whether a capture waits; the settings last applied (the defaults before).
 bool HeadlessCapturing();
 const PlatSettings& HeadlessSettings();
 

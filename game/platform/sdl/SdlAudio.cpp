@@ -28,7 +28,7 @@ std::vector<Mix_Chunk*> effects;
 std::vector<Mix_Music*> tracks;
 int playing = -1;  // the track Mix_PlayMusic last started, until stopped
 // The player's levels, 0 to 10; 10 is the mixer's full volume, as the
-// design plays everything.
+// game always played everything.
 int musicLevel = 10, effectsLevel = 10;
 
 int MixerVolume(int level) { return (level < 0 ? 0 : level > 10 ? 10 : level) * MIX_MAX_VOLUME / 10; }

@@ -79,7 +79,7 @@ constexpr SDL_GameControllerButton kPadButtons[6] = {
 
 enum Direction { DirUp, DirDown, DirLeft, DirRight, DirCount };
 
-// The player's bindings; the design's until told otherwise.
+// The player's bindings; the game's own until told otherwise.
 PlatSettings bindings;
 bool bindingsSet;
 
