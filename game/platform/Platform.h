@@ -102,7 +102,7 @@ bool PlatTakeOptionsRequest();
 // kept for PlatTakeCapture, which hands it out once.
 enum PlatCaptureKind { PC_None, PC_Key, PC_Button, PC_Cancel, PC_Reserved, PC_Clear };
 struct PlatCapture {
-    PlatCaptureKind kind;  // PC_Cancel: Escape; PC_Clear: Backspace; PC_Reserved: F1, Tab, Y...
+    PlatCaptureKind kind;  // PC_Cancel: Escape; PC_Clear: Backspace; PC_Reserved: F1, F2, Tab, X, Y...
     int code;              // scancode or button for PC_Key, PC_Button
 };
 void PlatStartCapture();
@@ -110,7 +110,8 @@ bool PlatTakeCapture(PlatCapture* out);
 
 // Names for the settings file: SDL's scancode names ("Left Shift") and
 // controller button names ("leftshoulder"). The codes answer -1 for a name
-// nobody knows and -2 for one the game keeps for itself (F1, F11, Tab, Y).
+// nobody knows and -2 for one the game keeps for itself (F1, F2, F11, Tab,
+// the pad's X, Y and Guide).
 int PlatKeyCode(const char* name);
 int PlatButtonCode(const char* name);
 // "" for a code without a name.

@@ -133,7 +133,7 @@ void OPTIONSSCREEN::Change(int step)
     }
     case Start:
         s.startWindowed = !s.startWindowed;
-        Say("FROM THE NEXT START; THE COMMAND LINE STILL WINS");
+        Say("FROM THE NEXT START (THE COMMAND LINE WINS)");
         break;
     case Scaling:
         s.platform.sharpScaling = !s.platform.sharpScaling;
@@ -197,7 +197,7 @@ void OPTIONSSCREEN::Captured()
     // A key when a button is asked for, or a button for a key: as Escape.
     if (c.kind == PC_Cancel || (button && c.kind == PC_Key) || (!button && c.kind == PC_Button)) return;
     if (c.kind == PC_Reserved) {
-        Say("F1, F11, TAB, ALT+ENTER AND Y ARE THE GAME'S OWN");
+        Say("F1 F2 F11 TAB, PAD X Y: THE GAME'S OWN");
         return;
     }
     if (c.kind == PC_Clear) {

@@ -12,7 +12,7 @@ namespace {
 
 // Key and button codes as both backends number them.
 constexpr int kJ = 13, kS = 22, kW = 26, kX = 27, kZ = 29, kComma = 54, kLeftShift = 225;
-constexpr int kPadA = 0, kPadX = 2, kPadLB = 9, kPadRB = 10;
+constexpr int kPadA = 0, kPadL3 = 7, kPadLB = 9, kPadRB = 10;
 
 struct Read {
     PlayerSettings s;
@@ -51,8 +51,8 @@ TEST(OptionsFile, GoodLinesSetTheirSettingsAndNothingElse)
         {"[keyboard]\nfire = X\n", [](const PlayerSettings& s) { return Keys(s, PK_Z, kX, -1) && Keys(s, PK_X, -1, -1); }},
         {"[keyboard]\ndown = S\nfire = Z, Z\n",
          [](const PlayerSettings& s) { return Keys(s, PK_Down, kS, -1) && Keys(s, PK_Z, kZ, -1); }},
-        {"[controller]\nfire = x\n",
-         [](const PlayerSettings& s) { return s.platform.buttons[PK_Z][0] == kPadX && s.platform.buttons[PK_Z][1] == -1; }},
+        {"[controller]\nfire = leftstick\n",
+         [](const PlayerSettings& s) { return s.platform.buttons[PK_Z][0] == kPadL3 && s.platform.buttons[PK_Z][1] == -1; }},
         {"[controller]\nfire = leftshoulder\n",
          [](const PlayerSettings& s) {
              return s.platform.buttons[PK_Z][0] == kPadLB && s.platform.buttons[PK_C][0] == kPadRB &&
@@ -96,6 +96,8 @@ TEST(OptionsFile, EachBadLineIsNamedOnceAndTheRestStillCounts)
         {"[keyboard]\nfire = F1\nup = W\n", "Options.ini:2: 'F1' is kept for the game itself"},
         {"[keyboard]\nfire = J, Tab\nup = W\n", "Options.ini:2: 'Tab' is kept for the game itself"},
         {"[controller]\nfire = y\n[keyboard]\nup = W\n", "Options.ini:2: 'y' is kept for the game itself"},
+        {"[controller]\nfire = x\n[keyboard]\nup = W\n", "Options.ini:2: 'x' is kept for the game itself"},
+        {"[keyboard]\nfire = F2\nup = W\n", "Options.ini:2: 'F2' is kept for the game itself"},
         {"[keyboard]\nup = W\nfire = W\n", "Options.ini:3: 'W' is already up's"},
         {"[sound]\nmusic = 11\n[keyboard]\nup = W\n", "Options.ini:2: music takes a level from 0 to 10, not '11'"},
         {"[sound]\neffects = -1\n[keyboard]\nup = W\n", "Options.ini:2: effects takes a level from 0 to 10"},
@@ -138,7 +140,7 @@ TEST(OptionsFile, WhatIsWrittenReadsBackTheSame)
     s.platform.keys[PK_Z][1] = kComma;
     s.platform.keys[PK_X][0] = kLeftShift;
     s.platform.buttons[PK_C][1] = -1;
-    s.platform.buttons[PK_X][0] = kPadX;
+    s.platform.buttons[PK_X][0] = kPadL3;
     s.platform.musicVolume = 0;
     s.platform.effectsVolume = 5;
     s.startWindowed = s.meterHidden = s.reducedFlashes = true;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kJ = 13, kX = 27, kZ = 29, kPadX = 2, kPadB = 1;
+constexpr int kJ = 13, kX = 27, kZ = 29, kPadL3 = 7, kPadB = 1;
 
 class OptionsScreen : public TestWorld {
 protected:
@@ -107,11 +107,11 @@ TEST_F(OptionsScreen, APressRebindsItsPlaceAndAKeyOfAnotherLineIsRefused)
 
     Rebind(fire, 2, PC_Button, kPadB);  // slow's button
     EXPECT_EQ(Message(), "B IS ALREADY SLOW'S");
-    Rebind(fire, 2, PC_Button, kPadX);
-    EXPECT_EQ(HeadlessSettings().buttons[PK_Z][0], kPadX);
+    Rebind(fire, 2, PC_Button, kPadL3);
+    EXPECT_EQ(HeadlessSettings().buttons[PK_Z][0], kPadL3);
     Rebind(fire, 2, PC_Reserved, 3);
-    EXPECT_EQ(HeadlessSettings().buttons[PK_Z][0], kPadX);
-    EXPECT_NE(Message().find("GAME'S OWN"), std::string::npos);
+    EXPECT_EQ(HeadlessSettings().buttons[PK_Z][0], kPadL3);
+    EXPECT_NE(Message().find("F1 F2 F11 TAB"), std::string::npos);
     Rebind(fire, 0, PC_Cancel, 41);
     EXPECT_EQ(HeadlessSettings().keys[PK_Z][0], kZ);
 

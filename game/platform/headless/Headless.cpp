@@ -197,7 +197,7 @@ struct KeyName {
 };
 constexpr KeyName kKeyNames[] = {
     {40, "Return"}, {41, "Escape"}, {42, "Backspace"}, {43, "Tab"}, {44, "Space"}, {54, ","},
-    {58, "F1"},     {68, "F11"},    {79, "Right"},     {80, "Left"}, {81, "Down"}, {82, "Up"},
+    {58, "F1"},     {59, "F2"},     {68, "F11"},    {79, "Right"},     {80, "Left"}, {81, "Down"}, {82, "Up"},
     {224, "Left Ctrl"}, {225, "Left Shift"}, {226, "Left Alt"},
 };
 constexpr const char* kButtonNames[] = {"a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
@@ -289,13 +289,13 @@ bool PlatTakeCapture(PlatCapture* out)
 int PlatKeyCode(const char* name)
 {
     const int code = KeyCodeOf(name);
-    return code == 58 || code == 68 || code == 43 ? -2 : code;
+    return code == 58 || code == 59 || code == 68 || code == 43 ? -2 : code;
 }
 
 int PlatButtonCode(const char* name)
 {
     for (int b = 0; b < kButtonCount; b++)
-        if (SameName(name, kButtonNames[b])) return b == 3 || b == 5 ? -2 : b;
+        if (SameName(name, kButtonNames[b])) return b == 2 || b == 3 || b == 5 ? -2 : b;
     return -1;
 }
 

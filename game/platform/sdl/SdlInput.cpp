@@ -224,10 +224,14 @@ void KeyChanged(SDL_Scancode code, bool down)
 
 bool ReservedKey(SDL_Scancode code)
 {
-    return code == SDL_SCANCODE_F1 || code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_TAB;
+    return code == SDL_SCANCODE_F1 || code == SDL_SCANCODE_F2 || code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_TAB;
 }
 
-bool ReservedButton(int button) { return button == SDL_CONTROLLER_BUTTON_Y || button == SDL_CONTROLLER_BUTTON_GUIDE; }
+// Y and X open the options and the replays from the title; Guide is the system's.
+bool ReservedButton(int button)
+{
+    return button == SDL_CONTROLLER_BUTTON_Y || button == SDL_CONTROLLER_BUTTON_X || button == SDL_CONTROLLER_BUTTON_GUIDE;
+}
 
 // Keys and buttons beside the nine lines: the options screen's own key, and
 // the press a rebinding waits for.
