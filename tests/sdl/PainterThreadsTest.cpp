@@ -72,6 +72,8 @@ std::vector<raster::Draw> BusyFrame(int frame)
     return d;
 }
 
+// Painted and scaled in one go or one after the other, by any number of
+// threads, into memory holding anything at all: the same pixels.
 TEST(PainterThreads, AnyNumberOfThreadsPaintsAndScalesTheSamePixels)
 {
     const Images images;
@@ -86,12 +88,18 @@ TEST(PainterThreads, AnyNumberOfThreadsPaintsAndScalesTheSamePixels)
         std::vector<std::vector<uint32_t>> pictures, shown;
         for (int frame = 0; frame < 3; frame++) {
             const std::vector<raster::Draw> draws = BusyFrame(frame);
-            std::vector<uint32_t> picture(W * H, 0x12345678u);
+            const uint32_t leftOver = 0x12345678u * static_cast<uint32_t>(threads);
+            std::vector<uint32_t> picture(W * H, leftOver);
             painter.Paint(picture.data(), images.list, draws.data(), static_cast<int>(draws.size()), true);
             pictures.push_back(picture);
             for (const auto& s : screens) {
                 std::vector<uint32_t> out(static_cast<size_t>(s.w) * s.h, 0xDEADBEEF);
                 painter.Scale(picture.data(), out.data(), s.w * 4, s.w, s.h, s.k);
+                std::vector<uint32_t> again(W * H, ~leftOver), both(out.size(), 0xFEEDFACE);
+                painter.PaintAndScale(again.data(), images.list, draws.data(), static_cast<int>(draws.size()), true, both.data(),
+                                      s.w * 4, s.w, s.h, s.k);
+                EXPECT_TRUE(again == picture) << "painted with the scaling, frame " << frame;
+                EXPECT_TRUE(both == out) << "scaled with the painting, frame " << frame << ", " << s.w << "x" << s.h;
                 shown.push_back(out);
             }
         }

@@ -251,8 +251,9 @@ Letterbox Fit()
 
 // The picture scaled into our own shared memory and handed to the X
 // server without waiting; the bars go again only when the window is new,
-// resized or was exposed.
-void PresentThroughXShow()
+// resized or was exposed. With a list, the picture is painted from it on
+// the way, band by band.
+void PresentThroughXShow(int list = -1)
 {
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(window, &w, &h);
@@ -264,8 +265,15 @@ void PresentThroughXShow()
     const Letterbox fit = FitTo(w, h);
     int pitch = 0;
     uint32_t* to = sdl::NextXShowBuffer(fit.box.w, fit.box.h, pitch);
-    if (!to) return;
-    painter->Scale(picture.data(), to, pitch, fit.box.w, fit.box.h, fit.k);
+    if (!to) {
+        if (list >= 0) painter->Paint(picture.data(), cpuImages, lists[list], counts[list], smoothLarge);
+        return;
+    }
+    if (list >= 0)
+        painter->PaintAndScale(picture.data(), cpuImages, lists[list], counts[list], smoothLarge, to, pitch, fit.box.w,
+                               fit.box.h, fit.k);
+    else
+        painter->Scale(picture.data(), to, pitch, fit.box.w, fit.box.h, fit.k);
     sdl::XShow(fit.box.x, fit.box.y, w, h, whole);
 }
 
@@ -385,6 +393,16 @@ void PresentList(int list)
 {
     paintedFrames++;
     if (onCpu) {
+        if (list >= 0 && sdl::XShowOpen()) {
+            // The picture is painted whatever the window's size, for a
+            // window that grows back and for SdlReadPicture.
+            int w = 0, h = 0;
+            SDL_GetWindowSizeInPixels(window, &w, &h);
+            if (w > 0 && h > 0) {
+                PresentThroughXShow(list);
+                return;
+            }
+        }
         PaintPicture(list);
         ShowPicture();
         return;

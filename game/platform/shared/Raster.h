@@ -40,6 +40,7 @@ struct Prepared {
     int x0, y0, x1, y1;       // pixels touched: [x0, x1) x [y0, y1)
     double u0, v0;            // texel position at the picture's pixel (0, 0) centre
     double dudx, dvdx, dudy, dvdy;
+    int64_t du, dv;           // per pixel along a row, 32.32 fixed point
     bool smooth;
 };
 
@@ -48,6 +49,10 @@ bool Prepare(const Image& img, const Draw& d, bool smoothLarge, Prepared& out);
 
 // Clears rows [y0, y1) of the picture to black and paints the draws into them.
 void PaintRows(uint32_t* picture, int y0, int y1, const Prepared* draws, int count);
+
+// The pixels of picture row py a draw's image covers, [lo, hi) (empty when
+// lo >= hi), for a draw that is not turned; false for one that is.
+bool RowSpan(const Prepared& p, int py, int& lo, int& hi);
 
 // Paints whole pictures with a few threads, each taking bands of rows as it
 // comes free; the rows are disjoint, so the picture is the same however the
@@ -66,19 +71,33 @@ public:
     // apart: blown up k times taking the nearest pixel, then scaled smoothly
     // to w x h (exact when w x h is k times 800x600).
     void Scale(const uint32_t* picture, uint32_t* out, int pitch, int w, int h, int k);
+    // Both at once, the same pixels as Paint then Scale: each band of the
+    // picture goes onto the screen while it is still in the cache.
+    void PaintAndScale(uint32_t* picture, const std::vector<Image>& images, const Draw* draws, int count, bool smoothLarge,
+                       uint32_t* out, int pitch, int w, int h, int k);
     int threads() const { return static_cast<int>(workers_.size()) + 1; }
 
 private:
-    enum class Job { Paint, Scale };
+    enum class Job { Paint, Scale, Both };
     struct Tap {
         int a, b;  // picture column (or row) on either side
         int f;     // towards b, in 256ths
     };
+    // A screen column as two neighbouring picture pixels and their weights
+    // in 256ths (a Tap whose sides are one pixel weighs it fully).
+    struct Pair {
+        int at;
+        uint16_t weights[8];  // the first pixel's four bytes, then the second's
+    };
+    void Prepare(const std::vector<Image>& images, const Draw* draws, int count, bool smoothLarge);
+    void PrepareScale(uint32_t* out, int pitch, int w, int h, int k);
     void Work();
     void Run(Job job);
     void RunBands();
     void RunBand(int band);
-    void ScaleRows(int band, int y0, int y1);
+    // Screen rows [y0, y1), from picture rows taken from `source` (below
+    // `split`) or `spare` (the row at `split`).
+    void ScaleRows(int band, int y0, int y1, const uint32_t* source, int split, const uint32_t* spare);
 
     static constexpr int BandRows = 24;
     static constexpr int Bands = (PictureH + BandRows - 1) / BandRows;
@@ -88,6 +107,9 @@ private:
     uint32_t* picture_ = nullptr;
     int count_ = 0;
     std::vector<Tap> columns_, rows_;
+    std::vector<Pair> pairs_;
+    std::vector<int> bandScreenRows_;  // per band, the first screen row whose upper picture row is in it; then h
+    std::vector<uint32_t> spare_;      // per band, the first row of the next band
     int scaleW_ = 0, scaleH_ = 0, scaleK_ = 0;
     const uint32_t* source_ = nullptr;
     uint32_t* out_ = nullptr;
