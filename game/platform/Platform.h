@@ -1,7 +1,7 @@
-// The game's only window onto the machine. Two backends implement it: sdl/
-// (the real game) and headless/ (tests, tools, vexo2-sim). Every call comes
-// from the game's single thread. Handles are small integers; -1 means "none"
-// and is accepted everywhere as a silent no-op.
+// The game's only window onto the machine. Three backends implement it: sdl/
+// (the real game), headless/ (tests, tools, vexo2-sim) and web/ (the game in
+// a browser). Every call comes from the game's single thread. Handles are
+// small integers; -1 means "none" and is accepted everywhere as a silent no-op.
 #pragma once
 
 #include <cstddef>
