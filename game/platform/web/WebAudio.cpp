@@ -31,6 +31,7 @@ EM_JS(int, JsTrackKnown, (const char* name), { return Module.web.trackKnown(UTF8
 EM_JS(void, JsPlayTrack, (const char* name), { Module.web.playTrack(UTF8ToString(name)); });
 EM_JS(void, JsStopTrack, (), { Module.web.stopTrack(); });
 EM_JS(void, JsSetVolumes, (double music, double effects), { Module.web.setVolumes(music, effects); });
+EM_JS(void, JsSetFastForward, (int on), { Module.web.setFastForward(!!on); });
 
 bool OpenAudio()
 {
@@ -98,6 +99,13 @@ void SetVolumes(int music, int effectsLevel)
 }
 
 }  // namespace web
+
+void PlatSetFastForward(bool on)
+{
+    // Four frames of effects to each painted one: a quarter of their level,
+    // half the music's, on top of the player's own levels.
+    JsSetFastForward(on ? 1 : 0);
+}
 
 void PlatStopMusic(int music)
 {

@@ -16,13 +16,14 @@
 namespace {
 
 constexpr int ScancodeCount = 512;
-constexpr int KeyF1 = 58, KeyF11 = 68, KeyTab = 43, KeyEscape = 41, KeyBackspace = 42;
-constexpr int ButtonY = 3, ButtonGuide = 5;
+constexpr int KeyF1 = 58, KeyF2 = 59, KeyF11 = 68, KeyTab = 43, KeyEscape = 41, KeyBackspace = 42;
+constexpr int ButtonX = 2, ButtonY = 3, ButtonGuide = 5;
 
 InputLine keys[PK_Count];
 InputLine fastForward;
 bool keyDown[ScancodeCount];
 bool optionsRequested;
+bool replaysRequested;
 bool capturing;
 PlatCapture captured;
 
@@ -152,6 +153,7 @@ void SampleGamepad()
         const bool down = (s.buttons >> b & 1) != 0;
         if (down && !p.padDown[b] && p.standard) {
             if (b == ButtonY) optionsRequested = true;
+            if (b == ButtonX) replaysRequested = true;
             if (capturing && captured.kind == PC_None) {
                 captured.code = b;
                 captured.kind = ReservedButton(b) ? PC_Reserved : PC_Button;
@@ -195,6 +197,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vexo2web_key(int code, int down)
     if (code <= 0 || code >= ScancodeCount) return;
     if (down) {
         if (code == KeyF1) optionsRequested = true;
+        if (code == KeyF2) replaysRequested = true;
         if (capturing && captured.kind == PC_None) {
             captured.code = code;
             captured.kind = code == KeyEscape      ? PC_Cancel
@@ -272,6 +275,13 @@ bool PlatTakeOptionsRequest()
 {
     const bool was = optionsRequested;
     optionsRequested = false;
+    return was;
+}
+
+bool PlatTakeReplaysRequest()
+{
+    const bool was = replaysRequested;
+    replaysRequested = false;
     return was;
 }
 

@@ -20,6 +20,7 @@ constexpr double LongestHold = 200;
 EM_JS(double, JsDateNow, (), { return Date.now(); });
 EM_JS(void, JsUserAgent, (char* out, int size), { stringToUTF8(navigator.userAgent || "a browser", out, size); });
 EM_JS(int, JsProcessors, (), { return navigator.hardwareConcurrency || 0; });
+EM_JS(void, JsShowPaused, (int paused), { document.title = paused ? "VEXO2 (paused)" : "VEXO2"; });
 
 }  // namespace
 
@@ -80,6 +81,15 @@ bool PlatTakePauseRequest()
     const bool was = pauseRequested;
     pauseRequested = false;
     return was;
+}
+
+void PlatShowPaused(bool paused)
+{
+    // The tab's title, as the Linux window's.
+    static bool shown;
+    if (paused == shown) return;
+    shown = paused;
+    JsShowPaused(paused ? 1 : 0);
 }
 
 void PlatReportError(const char* text)

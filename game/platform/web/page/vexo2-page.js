@@ -248,6 +248,7 @@ function nextFrame() {
 
 const audio = {
   ctx: null, buffers: [], voices: [], tracks: {}, track: null, effects: null, music: null, levels: [1, 1],
+  fast: false,
   open() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return false;
@@ -265,8 +266,13 @@ const audio = {
   setVolumes(music, effects) {
     this.levels = [music, effects];
     if (!this.ctx) return;
-    this.music.gain.value = music;
-    this.effects.gain.value = effects;
+    this.music.gain.value = music * (this.fast ? 0.5 : 1);
+    this.effects.gain.value = effects * (this.fast ? 0.25 : 1);
+  },
+  // Fast-forward: four frames of effects to each painted one, kept lower.
+  setFastForward(on) {
+    this.fast = on;
+    this.setVolumes(...this.levels);
   },
   running() { return this.ctx && this.ctx.state === 'running'; },
   changed() {
@@ -509,6 +515,7 @@ var Module = {
     readGamepad,
     keyLabel,
     setVolumes: (music, effects) => audio.setVolumes(music, effects),
+    setFastForward: on => audio.setFastForward(on),
     setSharp: sharp => video.setSharp(sharp),
     ended,
   },
