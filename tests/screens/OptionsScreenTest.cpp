@@ -162,4 +162,20 @@ TEST_F(OptionsScreen, LevelsAndSwitchesReachThePlatformAndTheFileOnLeaving)
     EXPECT_EQ(CountDraws("Digit0"), 0);
 }
 
+// A file the game could not read whole is never replaced by what it did not see.
+TEST_F(OptionsScreen, AFileTooLargeToReadIsKeptThroughTheScreen)
+{
+    const std::string big = "[sound]\nmusic = 3\n" + std::string(70 * 1024, '#');
+    WriteFile("Options.ini", big);
+    ResetWorld();
+    EXPECT_EQ(HeadlessSettings().musicVolume, 10) << "not read at all";
+    Frame();
+    Open();
+    ToRow(OPTIONSSCREEN::Music);
+    Tap(PK_Left);
+    Tap(PK_Escape);
+    EXPECT_EQ(data.scene, 0);
+    EXPECT_EQ(ReadFile("Options.ini"), big);
+}
+
 }  // namespace
