@@ -15,7 +15,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmp3lame-dev
           libgtest-dev libbenchmark-dev xvfb xauth x11-apps libxtst6 imagemagick
           libxfixes-dev dpkg-dev file lintian desktop-file-utils appstream man-db
           pulseaudio pulseaudio-utils
-          libcpp-httplib-dev libpqxx-dev libcurl4-openssl-dev postgresql)
+          libcpp-httplib-dev libpqxx-dev libcurl4-openssl-dev postgresql openbox)
 # Only the suite needs these: the replay checker built with another compiler
 # and for arm64 (run under qemu) must play every game to the same bits.
 if [ "$what" = test ]; then

@@ -5,6 +5,7 @@
 #include "app/DirectMusic.h"
 #include "replay/Replay.h"
 #include "replay/ReplayFile.h"
+#include "replay/ReplayFolder.h"
 #include "screens/OwnDraw.h"
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 REPLAYSCREEN replayScreen;
@@ -30,13 +34,16 @@ bool EndsWith(const char* name, const char* ext)
     return n > e && strcmp(name + n - e, ext) == 0;
 }
 
-void Read(const char* name, REPLAYSCREEN::Listed& l)
+void Read(int folder, const char* name, REPLAYSCREEN::Listed& l)
 {
     l = REPLAYSCREEN::Listed {};
     snprintf(l.file, sizeof l.file, "%s", name);
     replayFile::Replay replay;
     std::string error;
-    const int code = ReplayOpen(("replays/" + std::string(name)).c_str(), false, replay, error);
+    // A link or anything but a plain file of ours is never opened.
+    struct stat st {};
+    const bool plain = fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    const int code = plain ? ReplayOpen(("replays/" + std::string(name)).c_str(), false, replay, error) : 2;
     l.state = code == 0 ? REPLAYSCREEN::Agrees : code == 3 ? REPLAYSCREEN::OtherBuild : REPLAYSCREEN::Damaged;
     if (code == 0 || code == 3) {
         const replayFile::Header& h = replay.header;
@@ -107,14 +114,20 @@ void REPLAYSCREEN::Initialize()
 {
     count = 0;
     if (practiceStage < 1 || practiceStage > 4) practiceStage = 1;
-    if (DIR* d = opendir("replays")) {
+    // The folder as the recorder has it: never through a link, never another's.
+    const int folder = replayFolder::Open();
+    const int listing = folder >= 0 ? dup(folder) : -1;
+    if (DIR* d = listing >= 0 ? fdopendir(listing) : nullptr) {
         while (dirent* e = readdir(d)) {
             if (count == MaxListed) break;
             if (e->d_name[0] == '.' || !EndsWith(e->d_name, replayFile::Extension)) continue;
-            Read(e->d_name, listed[count++]);
+            Read(folder, e->d_name, listed[count++]);
         }
         closedir(d);
+    } else if (listing >= 0) {
+        close(listing);
     }
+    if (folder >= 0) close(folder);
     // The best whole game of each ship and difficulty, the newest of equals.
     for (int i = 0; i < count; i++) {
         Listed& a = listed[i];

@@ -294,4 +294,18 @@ TEST_F(ReplayScreenTest, FastForwardStartsEachEffectAtMostOncePerPaintedFrame)
     EXPECT_TRUE(said);
 }
 
+TEST_F(ReplayScreenTest, TheTitleSaysWhereTheReplaysAreAndTheNameEntryWhichKeyErases)
+{
+    Frame();
+    const HeadlessDraw* hint = FindDraw("OwnHintReplays");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_GT(hint->y, 550) << "under the menu";
+    EXPECT_EQ(CountDraws("OwnHintErase"), 0);
+    data.scene = 4;
+    data.sceneFrame = 0;
+    Frame();
+    EXPECT_EQ(CountDraws("OwnHintErase"), 1);
+    EXPECT_EQ(CountDraws("OwnHintReplays"), 0);
+}
+
 }  // namespace

@@ -23,6 +23,17 @@
 
 namespace {
 
+// Samples of a 16-bit recording at full scale, either way.
+long FullScale(const std::string& rawFile)
+{
+    std::ifstream in(rawFile, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int16_t* s = reinterpret_cast<const int16_t*>(bytes.data());
+    long n = 0;
+    for (size_t i = 0; i < bytes.size() / 2; i++) n += s[i] >= 32767 || s[i] <= -32767;
+    return n;
+}
+
 // Levels of a stereo 16-bit recording, in dB of full scale.
 struct Level {
     double rms = -200;   // over the whole take
@@ -108,7 +119,7 @@ protected:
         return Shell("env " + prefix + command);
     }
 
-    void StartGame()
+    void StartGame(const std::vector<std::string>& args = {})
     {
         auto env = Env();
         env.push_back({"DISPLAY", xvfb.display()});
@@ -116,6 +127,7 @@ protected:
         // its own runtime folder holds its single-instance lock: another test's game holds none on ours
         std::vector<std::string> argv;
         argv.push_back(VEXO2_GAME);
+        argv.insert(argv.end(), args.begin(), args.end());
         game = Spawn(argv, env, dir.path() + "/stderr.txt");
         ASSERT_GT(game, 0);
         // playing once the server has the game's stream
@@ -231,6 +243,31 @@ TEST_F(PulseAudio, MusicAndEffectsLevelsFromTheOptionsFileAndScreen)
     EXPECT_NEAR(full.loudest - half.loudest, 6.0, 1.5) << "effects at 5 should be about 6 dB under full";
     EXPECT_NE(dir.Read("Options.ini").find("\neffects = 10\n"), std::string::npos) << dir.Read("Options.ini");
     EXPECT_NE(dir.Read("Options.ini").find("\nmusic = 0\n"), std::string::npos);
+}
+
+TEST_F(PulseAudio, FastForwardingAReplayNeverReachesFullScale)
+{
+    // Forty busy seconds of stage 1 recorded headless: fire held, moving, a bomb.
+    ASSERT_EQ(Shell("mkdir rec && printf '1 -\\n2 Z\\n3 -\\n4 Z\\n5 -\\n40 Left,Z\\n300 Right,Z\\n600 Left,Z\\n"
+                    "900 Right,Z,C\\n905 Right,Z\\n1200 Left,Z\\n1500 Right,Z\\n1800 Left,Z,C\\n1805 Left,Z\\n2400 close\\n' "
+                    ">rec/play.input && ln -s ../Sound rec/Sound && ln -s ../Bitmap rec/Bitmap && '" +
+                    std::string(VEXO2_BINARY_DIR) + "/vexo2-sim' --dir rec --input rec/play.input"),
+              0);
+    ASSERT_EQ(Shell("mv rec/replays/*.vexo2replay watch.vexo2replay"), 0);
+    StartGame({"--replay", "watch.vexo2replay", "--windowed"});
+    usleep(500000);
+    const unsigned tab = keys.keycode(display, XK_Tab);
+    const std::string take = dir.path() + "/fast.raw";
+    const Level fast = Record("fast", 7, [&] {
+        keys.fakeKey(display, tab, True, 0);
+        keys.sync(display, False);
+    });
+    keys.fakeKey(display, tab, False, 0);
+    keys.sync(display, False);
+    EXPECT_GT(fast.rms, -40) << "the fast-forwarded game is heard";
+    EXPECT_EQ(FullScale(take), 0) << "loudest 40 ms " << fast.loudest << " dB";
+    std::printf("fast-forward at the sink: %.1f dB RMS, loudest 40 ms %.1f dB, %ld samples at full scale\n", fast.rms,
+                fast.loudest, FullScale(take));
 }
 
 }  // namespace

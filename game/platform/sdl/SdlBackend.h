@@ -24,6 +24,9 @@ bool OnWindowKey(const SDL_KeyboardEvent& key);
 // Focus lost after it was had: true when that closes the game (full
 // screen); in the window it asks the game to pause instead.
 bool FocusLossCloses();
+// Any event of the window: a first window whose frame was not yet known
+// when it opened fits itself now that it is.
+void RetryFit();
 // The window's size changed (the player, a window manager, or us).
 void OnWindowResized(int w, int h);
 // The pointer moved; and, once per pump, hide it when still long enough.

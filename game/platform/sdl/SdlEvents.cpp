@@ -17,6 +17,7 @@ int reads;
 
 void OnWindowEvent(const SDL_WindowEvent& w)
 {
+    sdl::RetryFit();
     switch (w.event) {
     case SDL_WINDOWEVENT_CLOSE:
         closeRequested = true;

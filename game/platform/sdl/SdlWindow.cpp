@@ -29,6 +29,9 @@ bool focusPauses;  // the player's choice: full screen pauses too
 bool pointerShown;
 Uint64 pointerMovedAt;
 bool titlePaused;
+// The first window waits for its frame to be known, a short while at most.
+constexpr Uint64 FrameWaitMs = 3000;
+Uint64 fitUntil;
 
 // Where the window goes in the desktop's usable area, its frame (when the
 // window manager has told it) included; x, y is where the frame goes.
@@ -48,12 +51,14 @@ void FitWithFrame()
 {
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0) return;
+    fitUntil = 0;
     const SDL_Rect r = FirstWindowedRect(left + right, top + bottom);
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     if (w == r.w && h == r.h) return;
     SDL_SetWindowSize(window, r.w, r.h);
-    SDL_SetWindowPosition(window, r.x, r.y);
+    // SDL places the window's inside; its frame goes around it.
+    SDL_SetWindowPosition(window, r.x + left, r.y + top);
 }
 
 SDL_Rect DesktopRect()
@@ -114,7 +119,10 @@ void Switch()
         const SDL_Rect r = windowedRect.w > 0 ? windowedRect : FirstWindowedRect();
         SDL_SetWindowSize(window, r.w, r.h);
         SDL_SetWindowPosition(window, r.x, r.y);
-        if (windowedRect.w == 0) FitWithFrame();
+        if (windowedRect.w == 0) {
+            fitUntil = SDL_GetTicks64() + FrameWaitMs;
+            FitWithFrame();
+        }
     }
     windowed = !windowed;
     switchedAt = SDL_GetTicks64();
@@ -179,6 +187,7 @@ SDL_Window* CreateGameWindow(bool forGl)
     if (!window) return nullptr;
     SetIcon(window);
     SDL_SetWindowMinimumSize(window, SdlMinWindowW, SdlMinWindowH);
+    fitUntil = windowed ? SDL_GetTicks64() + FrameWaitMs : 0;
     if (windowed) FitWithFrame();
     return window;
 }
@@ -204,6 +213,16 @@ bool FocusLossCloses()
         return false;
     }
     return switchedAt == 0 || SDL_GetTicks64() - switchedAt >= SwitchSettleMs;
+}
+
+void RetryFit()
+{
+    if (!window || !windowed || !fitUntil) return;
+    if (SDL_GetTicks64() > fitUntil) {
+        fitUntil = 0;
+        return;
+    }
+    FitWithFrame();
 }
 
 void OnWindowResized(int w, int h)
