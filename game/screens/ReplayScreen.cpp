@@ -179,6 +179,14 @@ void REPLAYSCREEN::Action()
         practiceStage = practiceStage % 4 + 1;
         directMusic.Request(snd::SoundChange);
     }
+    // On the replays, Left and Right turn a page of them.
+    if (cursor > 0 && Fresh(in::Left, in::StickLeft)) {
+        cursor = std::max(1, cursor - RowsShown);
+        directMusic.Request(snd::SoundChange);
+    } else if (cursor > 0 && Fresh(in::Right, in::StickRight)) {
+        cursor = std::min(count, cursor + RowsShown);
+        directMusic.Request(snd::SoundChange);
+    }
     if (cursor > 0) {
         if (cursor - 1 < top) top = cursor - 1;
         if (cursor - 1 >= top + RowsShown) top = cursor - RowsShown;

@@ -176,6 +176,25 @@ TEST_F(ReplayScreenTest, ListsTheBestOfEachShipAndDifficultyFirstThenTheNewestAn
         EXPECT_FALSE(ReplayWatching());
     }
     EXPECT_STREQ(replayScreen.status, "THIS FILE IS DAMAGED");
+
+    // A page at a time through a longer list: fifty more, the twelve shown follow the cursor.
+    for (int i = 0; i < 50; i++) Write(("g" + std::to_string(i) + ".vexo2replay").c_str(), 3, 0, i, day - 1000 - i);
+    Frame(Keys({PK_Escape}));
+    Frame(Keys({}));
+    OpenScreen();
+    ASSERT_EQ(replayScreen.count, 57);
+    EXPECT_EQ(replayScreen.cursor, 7) << "the cursor keeps its row";
+    Frame(Keys({PK_Right}));
+    Frame(Keys({}));
+    EXPECT_EQ(replayScreen.cursor, 7 + REPLAYSCREEN::RowsShown);
+    EXPECT_EQ(replayScreen.top, 7);
+    for (int i = 0; i < 8; i++) Frame(Keys({PK_Right})), Frame(Keys({}));
+    EXPECT_EQ(replayScreen.cursor, 57);
+    EXPECT_EQ(replayScreen.top, 57 - REPLAYSCREEN::RowsShown);
+    EXPECT_NE(Text(Lettering()).find("SCORE 48  STAGE 2"), std::string::npos) << "the oldest game shown, on the last page";
+    Frame(Keys({PK_Left}));
+    Frame(Keys({}));
+    EXPECT_EQ(replayScreen.cursor, 57 - REPLAYSCREEN::RowsShown);
     Frame(Keys({PK_Escape}));
     Frame(Keys({}));
     EXPECT_EQ(data.scene, 0);

@@ -72,10 +72,11 @@ TEST(WindowFit, OnASmallDesktopTheFirstWindowFitsWithItsFrameKeepsItsSizeAndSays
         managed = !props.Longs(display, root, "_NET_SUPPORTING_WM_CHECK").empty();
     ASSERT_TRUE(managed) << dir.Read("openbox.txt");
 
-    std::vector<std::string> argv;
-    if (CanUnshare()) argv = {"unshare", "-rn", "--"};
-    argv.insert(argv.end(), {VEXO2_GAME, "--windowed"});
-    pid_t game = Spawn(argv, {{"DISPLAY", xvfb.display()}, {"SDL_AUDIODRIVER", "dummy"}}, "stderr.txt");
+    // A runtime folder of its own holds its single-instance lock: another test's game holds none on ours.
+    ASSERT_EQ(Shell("mkdir -m 700 run"), 0);
+    pid_t game = Spawn({VEXO2_GAME, "--windowed"},
+                       {{"DISPLAY", xvfb.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir.path() + "/run"}},
+                       "stderr.txt");
     ASSERT_GT(game, 0);
     auto title = [&](Window w) {
         char* name = nullptr;
