@@ -7,7 +7,9 @@
 #include "Options.h"
 #include "Sim.h"
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +26,26 @@ int CheckOne(const std::string& file)
     sim.dir = ".";
     sim.replay = file;
     return RunSim(sim);
+}
+
+// The library listens with a queue of 5 connections: fifty players
+// connecting at once would see some wait a second for a retry. Its socket
+// is ours to find; listening again only lengthens the queue.
+void LengthenListenQueue(int port)
+{
+    for (int fd = 3; fd < 1024; fd++) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        sockaddr_storage address {};
+        socklen_t length = sizeof address;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            continue;
+        const int bound = address.ss_family == AF_INET
+                              ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
+                              : address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port) : -1;
+        if (bound == port) listen(fd, SOMAXCONN);
+    }
 }
 
 bool Connect(const std::string& conninfo, std::string& error)
@@ -103,6 +125,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "vexo2-scores: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         code = 1;
     } else {
+        LengthenListenQueue(options.port);
         std::thread listener([&] { server.listen_after_bind(); });
         printf("vexo2-scores: listening on %s:%d with %d checkers, schema version %d\n", options.host.c_str(),
                options.port, options.checkers, SchemaVersion());

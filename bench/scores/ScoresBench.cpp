@@ -1,8 +1,8 @@
 // The score server under load on loopback: 50 clients sending 2,000 real
-// whole-game replays (submissions a second, p95 of POST), the score table
-// read at 200 requests a second (p95 of GET /api/scores), and the check
-// rate: whole games checked a second by one checker, and by 1, 2 and 4
-// server processes sharing one database.
+// whole-game replays as fast as it takes them (submissions a second, p95 of
+// POST); the check rate: whole games checked a second by one checker, and
+// by 1, 2 and 4 server processes sharing one database; then the score table
+// read, and fresh games sent, at 200 requests a second (p95 of each).
 //   bench-Scores [SUBMISSIONS] [CHECKERS_PER_PROCESS]
 #include "ScoresFixture.h"
 
@@ -151,7 +151,7 @@ int main(int argc, char** argv)
         for (auto& s : servers) s->Stop();
     }
 
-    // 3. The score table read at 200 requests a second by 50 clients, submissions alongside.
+    // 3. At 200 requests a second from 50 clients: the score table read, then fresh games sent.
     {
         ScoresProcess server;
         if (!server.Start(pg.Conninfo(db), {"--checkers", "0", "--rate", "0"}, why)) {
@@ -159,39 +159,46 @@ int main(int argc, char** argv)
             return 1;
         }
         constexpr int Rate = 200, Seconds = 10;
-        std::mutex mutex;
-        std::vector<double> latencies;
-        std::atomic<int> failed {0};
-        const auto start = Clock::now();
-        std::vector<std::thread> clients;
-        for (int c = 0; c < Clients; c++) {
-            clients.emplace_back([&, c] {
-                httplib::Client client("127.0.0.1", server.port);
-                client.set_keep_alive(true);
-                client.set_tcp_nodelay(true);  // as curl and browsers do
-                std::vector<double> mine;
-                // Each client its share of the rate, on a fixed schedule.
-                const auto period = std::chrono::microseconds(1000000 * Clients / Rate);
-                auto due = start + std::chrono::microseconds(1000000 / Rate * c);
-                for (int i = 0; i < Rate * Seconds / Clients; i++, due += period) {
-                    std::this_thread::sleep_until(due);
-                    const std::string path = "/api/scores?ship=" + std::to_string(1 + (c + i) % 4) +
-                                             "&difficulty=" + ((c + i) % 8 < 4 ? "normal" : "vexo") + "&limit=10";
-                    const auto t = Clock::now();
-                    const httplib::Result r = client.Get(path.c_str());
-                    mine.push_back(Ms(Clock::now() - t));
-                    if (!r || r->status != 200) failed++;
-                }
-                std::lock_guard<std::mutex> lock(mutex);
-                latencies.insert(latencies.end(), mine.begin(), mine.end());
-            });
+        for (const bool posting : {false, true}) {
+            std::mutex mutex;
+            std::vector<double> latencies;
+            std::atomic<int> failed {0};
+            const auto start = Clock::now();
+            std::vector<std::thread> clients;
+            for (int c = 0; c < Clients; c++) {
+                clients.emplace_back([&, c] {
+                    httplib::Client client("127.0.0.1", server.port);
+                    client.set_keep_alive(true);
+                    client.set_tcp_nodelay(true);  // as curl and browsers do
+                    std::vector<double> mine;
+                    // Each client its share of the rate, on a fixed schedule.
+                    const auto period = std::chrono::microseconds(1000000 * Clients / Rate);
+                    auto due = start + std::chrono::microseconds(1000000 / Rate * c);
+                    for (int i = 0; i < Rate * Seconds / Clients; i++, due += period) {
+                        std::string body;
+                        if (posting)
+                            body = Redated(games[static_cast<size_t>(c + i) % games.size()], 1000000 + 1000 * c + i);
+                        const std::string path = "/api/scores?ship=" + std::to_string(1 + (c + i) % 4) +
+                                                 "&difficulty=" + ((c + i) % 8 < 4 ? "normal" : "vexo") + "&limit=10";
+                        std::this_thread::sleep_until(due);
+                        const auto t = Clock::now();
+                        const httplib::Result r = posting ? client.Post("/api/replays?name=BEN", body,
+                                                                        "application/octet-stream")
+                                                          : client.Get(path.c_str());
+                        mine.push_back(Ms(Clock::now() - t));
+                        if (!r || r->status != (posting ? 202 : 200)) failed++;
+                    }
+                    std::lock_guard<std::mutex> lock(mutex);
+                    latencies.insert(latencies.end(), mine.begin(), mine.end());
+                });
+            }
+            for (std::thread& t : clients) t.join();
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            printf("%s at %d requests/s, %d clients: %zu requests in %.1f s, %d failed; latency p50 %.2f ms, "
+                   "p95 %.2f ms (goal under 50), max %.2f ms\n",
+                   posting ? "POST /api/replays" : "GET /api/scores", Rate, Clients, latencies.size(), seconds,
+                   failed.load(), Percentile(latencies, 0.5), Percentile(latencies, 0.95), Percentile(latencies, 1.0));
         }
-        for (std::thread& t : clients) t.join();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        printf("GET /api/scores at %d requests/s, %d clients: %zu requests in %.1f s, %d failed; latency p50 %.2f ms, "
-               "p95 %.2f ms (goal under 50), max %.2f ms\n",
-               Rate, Clients, latencies.size(), seconds, failed.load(), Percentile(latencies, 0.5),
-               Percentile(latencies, 0.95), Percentile(latencies, 1.0));
         server.Stop();
     }
     return 0;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +27,7 @@
 #include <mutex>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -316,32 +318,57 @@ TEST_F(Scores, AKilledCheckerLeavesItsReplayToAnother)
 {
     ScoresProcess a;
     ASSERT_TRUE(Serve(a, {"--checkers", "2", "--rate", "0", "--lease", "2"}));
+    // Games to the ending: each check takes a good part of a second, so one is surely under way.
     std::vector<std::string> ids;
-    for (int i = 0; i < 40; i++) ids.push_back(Submit(a, Redated(games->vexo, i + 1)));
+    for (int i = 0; i < 12; i++) ids.push_back(Submit(a, Redated(games->ending, i + 1)));
     // The moment a check is under way, the whole server goes, as a machine would.
-    std::string caught;
-    for (int i = 0; i < 2000 && caught.empty(); i++)
-        caught = postgres->Query(database, "SELECT id FROM replays WHERE status = 'checking' LIMIT 1");
+    std::string busy;
+    for (int i = 0; i < 2000 && busy.empty(); i++)
+        busy = postgres->Query(database, "SELECT id FROM replays WHERE status = 'checking' LIMIT 1");
     a.Kill();
-    ASSERT_FALSE(caught.empty()) << "no check seen under way";
-    caught.pop_back();
-    EXPECT_EQ(postgres->Query(database, "SELECT status FROM replays WHERE id = '" + caught + "'"), "checking\n");
+    ASSERT_FALSE(busy.empty()) << "no check seen under way";
+    // What the dead server was checking stays claimed until its lease ends.
+    std::vector<std::string> caught;
+    std::istringstream rows(postgres->Query(database, "SELECT id FROM replays WHERE status = 'checking'"));
+    for (std::string id; std::getline(rows, id);) caught.push_back(id);
+    ASSERT_FALSE(caught.empty()) << "the checks under way finished before the server went";
 
-    // Another server on the same database takes the rest, and that one again once its lease ends.
+    // Another server on the same database takes the rest, and those again once the lease ends.
     ScoresProcess b;
     ASSERT_TRUE(Serve(b, {"--checkers", "2", "--rate", "0", "--lease", "2"}));
     for (const std::string& id : ids) EXPECT_EQ(Field(Checked(b, id), "status"), "agrees") << id;
-    EXPECT_GE(std::stoi(postgres->Query(database, "SELECT attempts FROM replays WHERE id = '" + caught + "'")), 2);
+    for (const std::string& id : caught)
+        EXPECT_GE(std::stoi(postgres->Query(database, "SELECT attempts FROM replays WHERE id = '" + id + "'")), 2) << id;
     EXPECT_EQ(WEXITSTATUS(b.Stop()), 0) << b.Log();
+
+    // A check's child killed from outside: the server lives on and checks that replay again.
+    ScoresProcess d;
+    ASSERT_TRUE(Serve(d, {"--checkers", "1", "--rate", "0"}));
+    const std::string longId = Submit(d, Redated(games->ending, 100));
+    pid_t child = 0;
+    for (int i = 0; i < 4000 && !child; i++) {
+        DIR* all = opendir(("/proc/" + std::to_string(d.pid) + "/task").c_str());
+        for (dirent* e = all ? readdir(all) : nullptr; e && !child; e = readdir(all)) {
+            std::ifstream list("/proc/" + std::to_string(d.pid) + "/task/" + e->d_name + "/children");
+            list >> child;
+        }
+        if (all) closedir(all);
+        if (!child) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(child, 0) << "no check's child seen";
+    kill(child, SIGKILL);
+    EXPECT_EQ(Field(Checked(d, longId), "status"), "agrees");
+    EXPECT_EQ(postgres->Query(database, "SELECT attempts FROM replays WHERE id = '" + longId + "'"), "2\n");
+    EXPECT_EQ(WEXITSTATUS(d.Stop()), 0) << d.Log();
 
     // Stopped in the middle of long checks, a server hands them back at once, not after its lease.
     ScoresProcess c;
     ASSERT_TRUE(Serve(c, {"--checkers", "2", "--rate", "0", "--lease", "600"}));
-    for (int i = 0; i < 4; i++) Submit(c, Redated(games->ending, i + 1));
-    std::string busy;
-    for (int i = 0; i < 2000 && busy.empty(); i++)
-        busy = postgres->Query(database, "SELECT id FROM replays WHERE status = 'checking' LIMIT 1");
-    EXPECT_FALSE(busy.empty());
+    for (int i = 0; i < 4; i++) Submit(c, Redated(games->ending, 1000 + i));
+    std::string underWay;
+    for (int i = 0; i < 2000 && underWay.empty(); i++)
+        underWay = postgres->Query(database, "SELECT id FROM replays WHERE status = 'checking' LIMIT 1");
+    EXPECT_FALSE(underWay.empty());
     EXPECT_EQ(WEXITSTATUS(c.Stop()), 0) << c.Log();
     EXPECT_EQ(postgres->Query(database, "SELECT count(*) FROM replays WHERE status = 'checking'"), "0\n");
 }
