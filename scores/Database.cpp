@@ -34,6 +34,13 @@ CREATE TABLE replays (
 CREATE INDEX replays_waiting ON replays (seq) WHERE status IN ('queued', 'checking');
 CREATE INDEX replays_ranked ON replays (ship, difficulty, score DESC, seq) WHERE status = 'agrees' AND practice = 0;
 )sql",
+    // The keeper's removal: kept, never ranked again, the same bytes never queued again.
+    R"sql(
+ALTER TABLE replays DROP CONSTRAINT replays_status_check;
+ALTER TABLE replays ADD CONSTRAINT replays_status_check
+    CHECK (status IN ('queued', 'checking', 'agrees', 'departs', 'damaged', 'other-build', 'removed'));
+ALTER TABLE replays ADD COLUMN removed_at timestamptz;
+)sql",
 };
 constexpr int Latest = static_cast<int>(sizeof Migrations / sizeof Migrations[0]);
 // Any number that is ours alone among the database's advisory locks.
@@ -247,4 +254,15 @@ void ReleaseClaim(pqxx::connection& c, const Claim& claim)
         " WHERE id = $1 AND claim = $2 AND status = 'checking'",
         claim.id, claim.token);
     w.commit();
+}
+
+bool RemoveEntry(pqxx::connection& c, const std::string& id, const std::string& reason)
+{
+    pqxx::work w(c);
+    const pqxx::result r = w.exec_params(
+        "UPDATE replays SET status = 'removed', reason = $2, removed_at = now(), claim = NULL, lease_until = NULL"
+        " WHERE id = $1 RETURNING id",
+        id, reason);
+    w.commit();
+    return !r.empty();
 }

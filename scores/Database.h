@@ -50,7 +50,6 @@ private:
 bool Migrate(pqxx::connection& c, std::string& error);
 int SchemaVersion();
 
-inline constexpr const char* StatusNames[] = {"queued", "checking", "agrees", "departs", "damaged", "other-build"};
 
 // What the server learned from a submission's header (through the replay reader).
 struct Submission {
@@ -82,6 +81,9 @@ std::optional<std::string> FindFile(pqxx::connection& c, const std::string& id);
 std::vector<Entry> BestEntries(pqxx::connection& c, int ship, int difficulty, int limit);
 // The best of every ship and difficulty at once, for the page.
 std::vector<Entry> BestOfAll(pqxx::connection& c, int limit);
+
+// The keeper's removal: the entry stays, with this reason, and never ranks.
+bool RemoveEntry(pqxx::connection& c, const std::string& id, const std::string& reason);
 
 // The checkers' side.
 struct Claim {

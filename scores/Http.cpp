@@ -166,6 +166,30 @@ void GetPage(ScoresServer& ctx, httplib::Response& res)
     });
 }
 
+// Compares in time that does not depend on where they differ.
+bool SameSecret(const std::string& a, const std::string& b)
+{
+    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    for (size_t i = 0; i < a.size(); i++) diff |= static_cast<unsigned char>(a[i] ^ b[i % (b.size() ? b.size() : 1)]);
+    return diff == 0 && !b.empty();
+}
+
+void RemoveReplay(ScoresServer& ctx, const httplib::Request& req, httplib::Response& res)
+{
+    if (ctx.adminToken.empty()) return Error(res, 403, "removals are not allowed on this server");
+    const std::string given = req.get_header_value("Authorization");
+    if (given.rfind("Bearer ", 0) != 0 || !SameSecret(given.substr(7), ctx.adminToken))
+        return Error(res, 403, "removals need the keeper's token");
+    std::string reason = req.has_param("reason") ? req.get_param_value("reason") : "removed by the server's keeper";
+    reason = Printable(reason.c_str(), 200);
+    Guarded(res, [&] {
+        const std::string id = req.matches[1].str();
+        if (!ctx.writes->With([&](pqxx::connection& c) { return RemoveEntry(c, id, reason); }))
+            return Error(res, 404, "no replay of that id");
+        Json(res, 200, "{\"id\": " + JsonString(id) + ", \"status\": \"removed\"}");
+    });
+}
+
 }  // namespace
 
 bool TokenBuckets::Take(const std::string& address)
@@ -253,4 +277,6 @@ void SetUpRoutes(httplib::Server& server, ScoresServer& ctx)
         });
     });
     server.Get("/", [&ctx](const httplib::Request&, httplib::Response& res) { GetPage(ctx, res); });
+    server.Delete("/api/replays/" + Hex64,
+                  [&ctx](const httplib::Request& req, httplib::Response& res) { RemoveReplay(ctx, req, res); });
 }

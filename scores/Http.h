@@ -40,6 +40,7 @@ struct ScoresServer {
     ConnectionPool* reads;
     Checkers* checkers;  // may be null: a server that only takes submissions
     TokenBuckets* buckets;
+    std::string adminToken;  // "" allows no removal
 };
 
 void SetUpRoutes(httplib::Server& server, ScoresServer& context);

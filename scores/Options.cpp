@@ -53,12 +53,14 @@ std::string ScoresUsage()
            "  --checkers N          threads checking replays (default: one per CPU; 0: none)\n"
            "  --rate, --burst       requests a second per client address, and at once (0: no limit)\n"
            "  --lease SECONDS       a check not finished in this time is handed to another checker\n"
-           "  --check-cpu, --check-memory  what one check may spend\n";
+           "  --check-cpu, --check-memory  what one check may spend\n"
+           "  VEXO2_SCORES_ADMIN_TOKEN  allows DELETE /api/replays/ID with \"Authorization: Bearer TOKEN\"\n";
 }
 
 bool ParseScoresOptions(int argc, char** argv, ScoresOptions& out, std::string& error)
 {
     if (const char* env = getenv("VEXO2_SCORES_DATABASE")) out.database = env;
+    if (const char* env = getenv("VEXO2_SCORES_ADMIN_TOKEN")) out.adminToken = env;
     bool listening = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -126,6 +128,8 @@ bool ParseScoresOptions(int argc, char** argv, ScoresOptions& out, std::string& 
     }
     if (!listening) return error = "--listen HOST:PORT is needed", false;
     if (out.database.empty()) return error = "no database: give --database CONNINFO or VEXO2_SCORES_DATABASE", false;
+    if (!out.adminToken.empty() && out.adminToken.size() < 16)
+        return error = "VEXO2_SCORES_ADMIN_TOKEN is too short to guard removals (16 characters at least)", false;
     if (out.checkers < 0) {
         cpu_set_t set;
         CPU_ZERO(&set);

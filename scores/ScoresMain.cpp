@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     std::unique_ptr<Checkers> checkers;
     if (options.checkers > 0)
         checkers = std::make_unique<Checkers>(options.database, options.checkers, options.leaseSeconds, limits, scratch);
-    ScoresServer context {&writes, &reads, checkers.get(), &buckets};
+    ScoresServer context {&writes, &reads, checkers.get(), &buckets, options.adminToken};
 
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };

@@ -417,19 +417,35 @@ TEST_F(Scores, EverySubmissionAcceptedBeforeADatabaseRestartEndsChecked)
     EXPECT_EQ(WEXITSTATUS(b.Stop()), 0) << b.Log();
 }
 
-TEST_F(Scores, ASchemaNewerThanTheServerIsRefused)
+TEST_F(Scores, AnOlderSchemaIsUpgradedWithItsEntriesAndANewerOneIsRefused)
 {
+    std::string id;
     {
         ScoresProcess first;
-        ASSERT_TRUE(Serve(first, {"--checkers", "0"}));
+        ASSERT_TRUE(Serve(first, {"--checkers", "1", "--rate", "0"}));
+        id = Submit(first, games->first, "OLD");
+        EXPECT_EQ(Field(Checked(first, id), "status"), "agrees");
         first.Stop();
     }
-    EXPECT_EQ(postgres->Query(database, "SELECT version FROM vexo2_schema"), "1\n");
+    EXPECT_EQ(postgres->Query(database, "SELECT version FROM vexo2_schema"), "2\n");
+    // Back to the first schema, as a server of that version left it.
+    postgres->Query(database,
+                    "ALTER TABLE replays DROP COLUMN removed_at; ALTER TABLE replays DROP CONSTRAINT replays_status_check;"
+                    "ALTER TABLE replays ADD CONSTRAINT replays_status_check CHECK (status IN ('queued', 'checking',"
+                    " 'agrees', 'departs', 'damaged', 'other-build')); UPDATE vexo2_schema SET version = 1");
+    {
+        ScoresProcess upgraded;
+        ASSERT_TRUE(Serve(upgraded, {"--checkers", "0", "--rate", "0"}));
+        EXPECT_EQ(postgres->Query(database, "SELECT version FROM vexo2_schema"), "2\n");
+        EXPECT_EQ(Field(Checked(upgraded, id), "status"), "agrees");
+        EXPECT_EQ(postgres->Query(database, "SELECT count(removed_at) FROM replays"), "0\n");
+        upgraded.Stop();
+    }
     postgres->Query(database, "UPDATE vexo2_schema SET version = 99");
     ScoresProcess second;
     std::string why;
     EXPECT_FALSE(second.Start(postgres->Conninfo(database), {}, why));
-    EXPECT_NE(why.find("schema is version 99, newer than this server's 1"), std::string::npos) << why;
+    EXPECT_NE(why.find("schema is version 99, newer than this server's 2"), std::string::npos) << why;
 }
 
 // Runs a program to its end (killed after a minute), output to log; its exit status.
@@ -512,6 +528,49 @@ TEST_F(Scores, SubmittingFromTheGameEndsAsTheServerJudged)
         << table->body;
     EXPECT_EQ(WEXITSTATUS(server.Stop()), 0) << server.Log();
 #endif
+}
+
+TEST_F(Scores, OnlyTheKeepersTokenRemovesAnEntryAndItStaysRemoved)
+{
+    const std::string token = "keeper-token-of-thirty-two-chars";
+    setenv("VEXO2_SCORES_ADMIN_TOKEN", token.c_str(), 1);
+    ScoresProcess keeper;
+    const bool started = Serve(keeper, {"--checkers", "1", "--rate", "0"});
+    unsetenv("VEXO2_SCORES_ADMIN_TOKEN");
+    ASSERT_TRUE(started);
+    ScoresProcess other;  // the same database, no token of its own
+    ASSERT_TRUE(Serve(other, {"--checkers", "0", "--rate", "0"}));
+    const std::string id = Submit(keeper, games->first, "DEL");
+    EXPECT_EQ(Field(Checked(keeper, id), "status"), "agrees");
+
+    auto Remove = [&](const ScoresProcess& s, const std::string& authorization) {
+        httplib::Client c("127.0.0.1", s.port);
+        httplib::Headers headers;
+        if (!authorization.empty()) headers.emplace("Authorization", authorization);
+        const httplib::Result r = c.Delete(("/api/replays/" + id + "?reason=a%20bug%20abused").c_str(), headers);
+        return r ? r->status : -1;
+    };
+    EXPECT_EQ(Remove(keeper, ""), 403);
+    EXPECT_EQ(Remove(keeper, "Bearer " + token.substr(1)), 403);
+    EXPECT_EQ(Remove(keeper, "Bearer " + token + "x"), 403);
+    EXPECT_EQ(Remove(keeper, token), 403);
+    EXPECT_EQ(Remove(other, "Bearer " + token), 403) << "a server without the token removes nothing";
+    const httplib::Result before = Get(keeper, "/api/scores?ship=1&difficulty=normal");
+    ASSERT_TRUE(before);
+    EXPECT_NE(before->body.find(id), std::string::npos);
+
+    EXPECT_EQ(Remove(keeper, "Bearer " + token), 200);
+    const std::string entry = Checked(keeper, id);
+    EXPECT_EQ(Field(entry, "status"), "removed");
+    EXPECT_EQ(Field(entry, "reason"), "a bug abused");
+    const httplib::Result after = Get(other, "/api/scores?ship=1&difficulty=normal");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->body.find(id), std::string::npos);
+    const httplib::Result again = Post(keeper, games->first, "DEL");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Field(again->body, "status"), "removed") << "the same bytes are not queued again";
+    EXPECT_EQ(WEXITSTATUS(keeper.Stop()), 0) << keeper.Log();
+    EXPECT_EQ(WEXITSTATUS(other.Stop()), 0) << other.Log();
 }
 
 TEST(ScoresSection, ServerAndNameAreReadFromTheirOwnSectionOnly)
