@@ -208,6 +208,42 @@ const cases = {
     console.log(`high score ${after.score} kept across a reload`);
   },
 
+  // The options screen in the page: F1 opens it, fire goes to J, the file
+  // is kept in the browser's storage, and after a reload J launches and Z
+  // does not.
+  async options({ page }) {
+    const file = () => page.evaluate(() => {
+      try { return new TextDecoder().decode(Module.FS.readFile('/save/Options.ini')); } catch { return ''; }
+    });
+    await waitFor(page, title, 'the title');
+    check(await file() === '', 'an Options.ini before the screen was ever left');
+    await page.keyboard.press('F1');
+    await waitScene(page, 5, 'F1 on the title opens the options screen');
+    await sleep(200);
+    for (let i = 0; i < 4; i++) {
+      await page.keyboard.press('ArrowDown');  // down to fire's row
+      await sleep(100);
+    }
+    await page.keyboard.press('KeyZ');  // press a key for fire...
+    await sleep(200);
+    await page.keyboard.press('KeyJ');  // ...J
+    await sleep(300);
+    await page.keyboard.press('Escape');
+    await waitScene(page, 0, 'Escape saves the options and returns to the title');
+    check((await file()).includes('\nfire = J\n'), `Options.ini reads ${JSON.stringify(await file())}`);
+
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.vexo2 && window.vexo2.firstPictureAt > 0, { timeout: 30000 });
+    check((await file()).includes('\nfire = J\n'), 'Options.ini was not kept across a reload');
+    await waitFor(page, title, 'the title after a reload');
+    await page.keyboard.press('KeyZ');
+    await sleep(500);
+    check(await scene(page) === 0, 'Z still launches with fire on J');
+    await page.keyboard.press('KeyJ');
+    await waitScene(page, 1, 'J launches after a reload');
+    console.log('fire rebound to J in the page, kept across a reload');
+  },
+
   // A replay recorded on Linux (by vexo2-sim, the game's own loop) agrees
   // when watched in the page, chosen with the page's file button.
   async linuxReplay({ page, dir }) {

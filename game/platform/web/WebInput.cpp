@@ -40,8 +40,10 @@ const PlatSettings& Bindings()
     return bindings;
 }
 
-bool ReservedKey(int code) { return code == KeyF1 || code == KeyF11 || code == KeyTab; }
-bool ReservedButton(int button) { return button == ButtonY || button == ButtonGuide; }
+// As on Linux: F1 and F2 (Y and X) open the options and the replays from the
+// title, F11 and Tab are the window's and the replays'.
+bool ReservedKey(int code) { return code == KeyF1 || code == KeyF2 || code == KeyF11 || code == KeyTab; }
+bool ReservedButton(int button) { return button == ButtonY || button == ButtonX || button == ButtonGuide; }
 
 int8_t Zone(int v) { return v > 700 ? 1 : (v < -700 ? -1 : 0); }
 
