@@ -14,10 +14,11 @@ const $ = id => document.getElementById(id);
 const stage = $('stage'), screen = $('screen');
 
 // What tests and benches read from outside.
-// frames: when each game frame ended (the last 10,000 or so); presents:
-// when a changed picture was shown.
-const vexo2 = window.vexo2 = { frames: [], presents: [], firstPictureAt: 0, messages: [], outcome: null,
-                               started: false, effectsPlayed: 0 };
+// frames: when each game frame ended, and work: how long the game had the
+// thread for it (the last 10,000 or more; framesDropped were let go before
+// them); presents: when a changed picture was shown.
+const vexo2 = window.vexo2 = { frames: [], work: [], framesDropped: 0, presents: [], firstPictureAt: 0,
+                               messages: [], outcome: null, started: false, effectsPlayed: 0 };
 
 function note(list, t) {
   list.push(t);
@@ -222,19 +223,26 @@ const video = {
 // A game frame's turn: the first animation frame from half a frame before
 // its time, so a 60 Hz display shows every frame once and a faster one
 // runs the game at its own speed. After a wait or a stall, afresh.
-let deadline = 0;
+let deadline = 0, turnBegan = 0;
 function nextFrame() {
   const now = performance.now();
-  note(vexo2.frames, now);
+  vexo2.frames.push(now);
+  vexo2.work.push(turnBegan ? now - turnBegan : 0);
+  if (vexo2.frames.length > 20000) {
+    vexo2.frames.splice(0, 10000);
+    vexo2.work.splice(0, 10000);
+    vexo2.framesDropped += 10000;
+  }
   if (!deadline || now - deadline > 2 * FrameMs) deadline = now;
   deadline += FrameMs;
   return new Promise(resolve => {
     let frame = 0;
     // A hidden page gets no animation frames; the game still gets its turns.
-    const timer = setTimeout(() => { cancelAnimationFrame(frame); resolve(); }, 100);
+    const timer = setTimeout(() => { cancelAnimationFrame(frame); turnBegan = performance.now(); resolve(); }, 100);
     const tick = () => {
       if (performance.now() >= deadline - FrameMs / 2) {
         clearTimeout(timer);
+        turnBegan = performance.now();
         resolve();
       } else {
         frame = requestAnimationFrame(tick);
