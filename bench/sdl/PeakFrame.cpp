@@ -53,13 +53,13 @@ double NowMs()
 }
 
 struct Figures {
-    double p50 = 0, p95 = 0, max = 0;
+    double p50 = 0, p95 = 0, max = 0, p99 = 0;
 };
 
 Figures Summarise(std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back()};
+    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), ms[ms.size() * 99 / 100]};
 }
 
 // Everything a heavy moment of play puts on screen at once.
@@ -180,11 +180,30 @@ int RunGame(FILE* out, int frames, bool startupLines)
         const char* modes[] = {"still measuring", "vsync (the display waits for its ~60 Hz retrace)",
                                "60 Hz timer (presenting does not wait for a ~60 Hz retrace)", "unpaced"};
         const Figures p = Summarise(std::vector<double>(paced.begin() + 60, paced.end()));
-        fprintf(out, "S pacing: %s; 180 title frames: p50 %.2f ms, p95 %.2f ms\n", modes[static_cast<int>(SdlPacing())], p.p50,
-                p.p95);
+        fprintf(out, "S pacing: %s; 180 title frames: p50 %.2f ms, p95 %.2f ms, p99 %.2f ms\n", modes[static_cast<int>(SdlPacing())],
+                p.p50, p.p95, p.p99);
+    }
+    const std::vector<Sprite> sprites = PeakSprites();
+    if (startupLines) {
+        // Peak frames as the game shows them, paced: how far apart they
+        // reach the screen (late ones show as a long interval).
+        std::vector<double> paced;
+        double last = NowMs();
+        for (int f = 0; f < 600; f++) {
+            PlatBeginFrame();
+            DrawPeak(sprites, f, "field,sprites,bomb,panels", [](int t, double x, double y, double cx, double cy, double a, double s) {
+                texture.DrawScaling(t, x, y, cx, cy, a, s);
+            });
+            PlatEndFrame();
+            const double now = NowMs();
+            paced.push_back(now - last);
+            last = now;
+        }
+        const Figures p = Summarise(std::vector<double>(paced.begin() + 60, paced.end()));
+        fprintf(out, "S 540 paced every-layer peak frames, present to present: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", p.p50, p.p99,
+                p.max);
     }
     SdlSetUnpaced();
-    const std::vector<Sprite> sprites = PeakSprites();
     for (const Variant& v : Variants()) {
         const Figures f = Measure(frames, [&](int frame) {
             PlatBeginFrame();
