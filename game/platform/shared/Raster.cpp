@@ -40,6 +40,36 @@ inline uint32_t Over(uint32_t src, uint32_t dst)
     return 0xFF000000u | ((src & 0x00FFFFFFu) + rb + g);
 }
 
+#if defined(__SSE2__)
+// Over for four pixels at once, the same sums as Over's. Where a texel is
+// wholly transparent (colour 0 too) or wholly opaque it gives what Put's
+// shortcuts give, on an opaque picture; where the picture is not opaque
+// (left over, not cleared) an opaque image covers it later anyway.
+inline __m128i Over4(__m128i src, __m128i dst)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_srli_epi32(src, 24);
+    __m128i keep = _mm_sub_epi32(_mm_set1_epi32(256), _mm_add_epi32(a, _mm_srli_epi32(a, 7)));
+    keep = _mm_packs_epi32(keep, keep);
+    keep = _mm_unpacklo_epi16(keep, keep);
+    const __m128i k01 = _mm_unpacklo_epi32(keep, keep), k23 = _mm_unpackhi_epi32(keep, keep);
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), k01), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), k23), 8);
+    return _mm_or_si128(_mm_add_epi8(src, _mm_packus_epi16(lo, hi)), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// Lerp for four pairs of pixels, b's share f/256.
+inline __m128i Lerp4(__m128i a, __m128i b, __m128i keep, __m128i take)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), keep), _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), take)), 8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), keep), _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), take)), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
 inline void Put(uint32_t& dst, uint32_t texel, bool keyed)
 {
     if (!keyed) {
@@ -281,7 +311,20 @@ void SmoothStraightRows(RowFn row, const Prepared& p, int r0, int r1)
         const uint32_t* ra = across[a];
         const uint32_t* rb = across[b];
         uint32_t* dst = row(py) + lo;
-        for (int i = i0; i < i1; i++) Put(dst[i], Lerp(ra[i], rb[i], fy), Keyed);
+        int i = i0;
+#if defined(__SSE2__)
+        const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - fy)), take = _mm_set1_epi16(static_cast<short>(fy));
+        for (; i + 4 <= i1; i += 4) {
+            const __m128i texel = Lerp4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ra + i)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(rb + i)), keep, take);
+            __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+            if constexpr (Keyed)
+                _mm_storeu_si128(at, Over4(texel, _mm_loadu_si128(at)));
+            else
+                _mm_storeu_si128(at, _mm_or_si128(texel, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+        }
+#endif
+        for (; i < i1; i++) Put(dst[i], Lerp(ra[i], rb[i], fy), Keyed);
     }
 }
 
