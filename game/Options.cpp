@@ -94,8 +94,7 @@ const OptionRow optionRows[] = {
     {"--verify", "FILE", "check a recorded game headless: 0 agrees, 1 departs, 2 bad, 3 other build", SetVerify},
     {"--force", nullptr, "with --replay or --verify: take a replay of another build of the game", SetForce},
     {"--practice", "STAGE", "practise stage 1 to 4 at full power, from ship selection", SetPractice},
-    {"--submit", "FILE", "send a replay to a score server and follow its check (exit as --verify; 4: unreachable)",
-     SetSubmit},
+    {"--submit", "FILE", "send a replay to a score server: exit as --verify, 4 unreachable", SetSubmit},
     {"--server", "URL", "with --submit: the score server, e.g. http://scores.example:8080", SetServer},
     {"--name", "NAME", "with --submit: your name there, 1 to 3 letters A to Z or blanks", SetName},
 };
@@ -212,7 +211,11 @@ std::string OptionsHelp()
          "  --windowed says); vexo2 --verify FILE checks one\n"
          "  headless, as fast as the machine allows. Watching saves, records and\n"
          "  logs nothing. Practice games keep no high score or mark, and are\n"
-         "  recorded as practice.\n";
+         "  recorded as practice.\n"
+         "  vexo2 --submit FILE --server URL sends one to a score server, which plays\n"
+         "  it again before it ranks; with [scores] server = URL and name = ABC in\n"
+         "  Options.ini each finished whole game is sent there in the background,\n"
+         "  and Scores.log beside it says how it went.\n";
     return s;
 }
 
