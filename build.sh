@@ -14,12 +14,17 @@ case "$what" in run|test|build|package|scores|web) ;; *) echo "usage: $0 run|tes
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libmp3lame-dev zlib1g-dev
           libgtest-dev libbenchmark-dev xvfb xauth x11-apps libxtst6 imagemagick
           libxfixes-dev dpkg-dev file lintian desktop-file-utils appstream man-db
-          pulseaudio pulseaudio-utils
-          libcpp-httplib-dev libpqxx-dev libcurl4-openssl-dev postgresql openbox)
-# Only the suite needs these: the replay checker built with another compiler
-# and for arm64 (run under qemu) must play every game to the same bits.
+          pulseaudio pulseaudio-utils libcurl4-openssl-dev)
+# The score server is built for its package and its tests.
+if [ "$what" = test ] || [ "$what" = scores ] || [ "$what" = package ]; then
+  packages+=(libcpp-httplib-dev libpqxx-dev)
+fi
+# Only the suite needs these: a PostgreSQL of its own for the score server,
+# a window manager for the window tests, and the replay checker built with
+# another compiler and for arm64 (run under qemu), which must play every
+# game to the same bits. A player's ./build.sh run installs none of them.
 if [ "$what" = test ]; then
-  packages+=(clang g++-aarch64-linux-gnu qemu-user python3)
+  packages+=(postgresql openbox clang g++-aarch64-linux-gnu qemu-user python3)
 fi
 # The browser version is built with Debian's emscripten, and tested in its
 # Chromium driven from npm's puppeteer-core. Debian ships npm as a package of
