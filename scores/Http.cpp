@@ -154,7 +154,10 @@ void GetPage(ScoresServer& ctx, httplib::Response& res)
                     page += "<tr><td>" + std::to_string(++place) + "</td><td>" + Html(shown) + "</td><td>" +
                             std::to_string(e.score) + "</td><td>" + std::to_string(e.stage) + "</td><td>" +
                             Html(e.date.substr(0, 10)) + "</td><td><a href=\"/replays/" + e.id +
-                            ".vexo2replay\">replay</a></td></tr>\n";
+                            ".vexo2replay\">replay</a>";
+                    if (ctx.watchLinks)
+                        page += " <a href=\"/play/?fetch=/replays/" + e.id + ".vexo2replay\">watch</a>";
+                    page += "</td></tr>\n";
                 }
                 if (!place) page += "<tr><td colspan=\"6\">no checked game yet</td></tr>\n";
                 page += "</table></section>\n";

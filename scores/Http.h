@@ -41,6 +41,7 @@ struct ScoresServer {
     Checkers* checkers;  // may be null: a server that only takes submissions
     TokenBuckets* buckets;
     std::string adminToken;  // "" allows no removal
+    bool watchLinks;  // the browser build is served under /play/: each entry can be watched there
 };
 
 void SetUpRoutes(httplib::Server& server, ScoresServer& context);

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <sched.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -47,13 +48,14 @@ std::string ScoresUsage()
 {
     return "usage: vexo2-scores --listen HOST:PORT [--database CONNINFO] [--read-database CONNINFO]\n"
            "                    [--checkers N] [--rate PER_SECOND] [--burst N] [--lease SECONDS]\n"
-           "                    [--check-cpu SECONDS] [--check-memory MIB]\n"
+           "                    [--check-cpu SECONDS] [--check-memory MIB] [--web-dir DIR]\n"
            "  --database CONNINFO   PostgreSQL connection string (or VEXO2_SCORES_DATABASE)\n"
            "  --read-database       a replica that serves the score tables and the page\n"
            "  --checkers N          threads checking replays (default: one per CPU; 0: none)\n"
            "  --rate, --burst       requests a second per client address, and at once (0: no limit)\n"
            "  --lease SECONDS       a check not finished in this time is handed to another checker\n"
            "  --check-cpu, --check-memory  what one check may spend\n"
+           "  --web-dir DIR         the browser build, served under /play/ to watch each entry in\n"
            "  VEXO2_SCORES_ADMIN_TOKEN  allows DELETE /api/replays/ID with \"Authorization: Bearer TOKEN\"\n";
 }
 
@@ -117,6 +119,12 @@ bool ParseScoresOptions(int argc, char** argv, ScoresOptions& out, std::string& 
             if (!value()) return false;
             if (!Whole(v.c_str(), 64, 65536, n)) return error = "--check-memory takes MiB from 64", false;
             out.checkMemoryMiB = static_cast<int>(n);
+        } else if (a == "--web-dir") {
+            if (!value()) return false;
+            struct stat st;
+            if (v.empty() || stat(v.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                return error = "--web-dir takes the browser build's folder (./build.sh web makes build/web)", false;
+            out.webDir = v;
         } else if (a == "--check-replay") {
             if (!value()) return false;
             out.checkReplay = v;

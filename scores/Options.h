@@ -14,6 +14,7 @@ struct ScoresOptions {
     int leaseSeconds = 60;     // a claimed replay returns to the queue when its checker falls silent this long
     int checkCpuSeconds = 20;  // processor time one check may take
     int checkMemoryMiB = 512;  // address space one check may take
+    std::string webDir;        // the browser build, served under /play/; "" serves none
     std::string adminToken;    // VEXO2_SCORES_ADMIN_TOKEN: the keeper's, for removals; "" allows none
     std::string checkReplay;   // the checker child's own mode: check this file and end
 };

@@ -112,7 +112,8 @@ int main(int argc, char** argv)
     std::unique_ptr<Checkers> checkers;
     if (options.checkers > 0)
         checkers = std::make_unique<Checkers>(options.database, options.checkers, options.leaseSeconds, limits, scratch);
-    ScoresServer context {&writes, &reads, checkers.get(), &buckets, options.adminToken};
+    ScoresServer context {&writes, &reads, checkers.get(), &buckets, options.adminToken,
+                           !options.webDir.empty()};
 
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
@@ -120,6 +121,11 @@ int main(int argc, char** argv)
     server.set_read_timeout(10);
     server.set_write_timeout(10);
     SetUpRoutes(server, context);
+    // Files only, from that folder only: the library refuses paths that climb out.
+    if (!options.webDir.empty() && !server.set_mount_point("/play/", options.webDir)) {
+        fprintf(stderr, "vexo2-scores: cannot serve %s under /play/\n", options.webDir.c_str());
+        return 1;
+    }
     int code = 0;
     if (!server.bind_to_port(options.host, options.port)) {
         fprintf(stderr, "vexo2-scores: cannot listen on %s:%d\n", options.host.c_str(), options.port);

@@ -232,6 +232,7 @@ TEST_F(Scores, OnlyWhatTheServerPlayedAgainRanks)
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("href=\"/replays/" + highId + ".vexo2replay\""), std::string::npos);
     EXPECT_EQ(page->body.find(boastId), std::string::npos);
+    EXPECT_EQ(page->body.find("/play/"), std::string::npos) << "no watch link without the browser build";
     const httplib::Result file = Get(server, "/replays/" + highId + ".vexo2replay");
     ASSERT_TRUE(file);
     EXPECT_EQ(file->body, higher);
@@ -245,6 +246,38 @@ TEST_F(Scores, OnlyWhatTheServerPlayedAgainRanks)
     const httplib::Result missing = Get(server, "/api/replays/" + std::string(64, 'a'));
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
+    EXPECT_EQ(WEXITSTATUS(server.Stop()), 0) << server.Log();
+}
+
+TEST_F(Scores, TheBrowserBuildIsServedUnderPlayAndEachEntryLinksIt)
+{
+    ScratchDir root;
+    const std::string web = root.path + "/web";
+    ASSERT_EQ(mkdir(web.c_str(), 0755), 0);
+    std::ofstream(web + "/index.html") << "<!DOCTYPE html><title>the page</title>";
+    std::ofstream(root.path + "/secret.txt") << "not for the web";
+    ScoresProcess server;
+    ASSERT_TRUE(Serve(server, {"--checkers", "1", "--rate", "0", "--web-dir", web}));
+    const std::string id = Submit(server, games->first);
+    EXPECT_EQ(Field(Checked(server, id), "status"), "agrees");
+
+    const httplib::Result page = Get(server, "/");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("<a href=\"/play/?fetch=/replays/" + id + ".vexo2replay\">watch</a>"), std::string::npos)
+        << page->body;
+    for (const char* path : {"/play/index.html", "/play/"}) {
+        const httplib::Result r = Get(server, path);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200) << path;
+        EXPECT_EQ(r->body, "<!DOCTYPE html><title>the page</title>") << path;
+    }
+    for (const char* path : {"/play/../secret.txt", "/play/%2e%2e/secret.txt", "/play/..%2fsecret.txt",
+                             "/play//../secret.txt", "/play/nothing.html"}) {
+        const httplib::Result r = Get(server, path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_NE(r->status, 200) << path;
+        EXPECT_EQ(r->body.find("not for the web"), std::string::npos) << path;
+    }
     EXPECT_EQ(WEXITSTATUS(server.Stop()), 0) << server.Log();
 }
 

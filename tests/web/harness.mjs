@@ -12,18 +12,20 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/cs
                 '.mp3': 'audio/mpeg', '.data': 'application/octet-stream' };
 
 // Serves root on 127.0.0.1 at a free port, byte ranges and all (the music
-// is streamed). Resolves to { url, close, requests }.
+// is streamed). Resolves to { url, close, requests, files }: files maps
+// more paths (a score server's replays) to files elsewhere.
 export function serve(root) {
-  const requests = [];
+  const requests = [], files = new Map();
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
-    const file = path.join(root, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ''));
+    const file = files.get(url.pathname) ||
+      path.join(root, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ''));
     let stat;
     try { stat = fs.statSync(file); } catch { stat = null; }
     const target = stat && stat.isDirectory() ? path.join(file, 'index.html') : file;
     try { stat = fs.statSync(target); } catch { stat = null; }
     requests.push(url.pathname);
-    if (!stat || !stat.isFile() || !target.startsWith(root)) {
+    if (!stat || !stat.isFile() || !(target.startsWith(root) || files.get(url.pathname) === target)) {
       res.writeHead(404).end();
       return;
     }
@@ -46,7 +48,7 @@ export function serve(root) {
   });
   return new Promise(resolve => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, requests,
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, requests, files,
                 close: () => new Promise(done => { server.closeAllConnections(); server.close(done); }) });
     });
   });

@@ -3,6 +3,7 @@
 // SITE is build/web, PUPPETEER the folder holding node_modules/puppeteer-core,
 // BUILD the native build (its generated Bitmap/ and vexo2-sim). Exit 77: the
 // site was not built (./build.sh web), which under CI fails instead.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -107,6 +108,29 @@ async function play(page, ms) {
 
 function sim(args) {
   return spawnSync(path.join(buildDir, 'vexo2-sim'), args, { encoding: 'utf8' });
+}
+
+// A replay recorded by vexo2-sim, the game's own loop on Linux; its path.
+function recordOnLinux(dir) {
+  const input = path.join(sourceDir, 'tests', 'replay', 'stage1.input');
+  const run = sim(['--dir', dir, '--seed', '1234', '--frames', '900', '--input', input]);
+  check(run.status === 0, `vexo2-sim recording ends with ${run.status}: ${run.stderr}`);
+  const recorded = fs.readdirSync(path.join(dir, 'replays'));
+  check(recorded.length === 1, `vexo2-sim recorded ${recorded.length} replays`);
+  return path.join(dir, 'replays', recorded[0]);
+}
+
+// The page watching a replay, fast-forwarded to its end: it must agree.
+async function watchedToEnd(page, what) {
+  await page.waitForFunction(() => window.vexo2 && window.vexo2.started, { timeout: 30000 });
+  await page.keyboard.down('Tab');  // fast-forward
+  await page.waitForFunction(() => window.vexo2.outcome, { timeout: 60000 })
+    .catch(() => fail('watching never ended'));
+  await page.keyboard.up('Tab');
+  const outcome = await page.evaluate(() => window.vexo2.outcome);
+  console.log(`page: ${JSON.stringify(outcome)}`);
+  check(outcome.code === 0 && outcome.watched && outcome.finished && !outcome.departed,
+        `${what} does not agree in the page: ${JSON.stringify(outcome)}`);
 }
 
 // ---- the cases -----------------------------------------------------------
@@ -247,24 +271,38 @@ const cases = {
   // A replay recorded on Linux (by vexo2-sim, the game's own loop) agrees
   // when watched in the page, chosen with the page's file button.
   async linuxReplay({ page, dir }) {
-    const input = path.join(sourceDir, 'tests', 'replay', 'stage1.input');
-    const run = sim(['--dir', dir, '--seed', '1234', '--frames', '900', '--input', input]);
-    check(run.status === 0, `vexo2-sim recording ends with ${run.status}: ${run.stderr}`);
-    const recorded = fs.readdirSync(path.join(dir, 'replays'));
-    check(recorded.length === 1, `vexo2-sim recorded ${recorded.length} replays`);
+    const recorded = recordOnLinux(dir);
     await waitFor(page, title, 'the title');
     const chooser = await page.$('#replay-file');
-    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
-                       chooser.uploadFile(path.join(dir, 'replays', recorded[0]))]);
-    await page.waitForFunction(() => window.vexo2 && window.vexo2.started, { timeout: 30000 });
-    await page.keyboard.down('Tab');  // fast-forward
-    await page.waitForFunction(() => window.vexo2.outcome, { timeout: 60000 })
-      .catch(() => fail('watching never ended'));
-    await page.keyboard.up('Tab');
-    const outcome = await page.evaluate(() => window.vexo2.outcome);
-    console.log(`page: ${JSON.stringify(outcome)}`);
-    check(outcome.code === 0 && outcome.watched && outcome.finished && !outcome.departed,
-          `the Linux replay does not agree in the page: ${JSON.stringify(outcome)}`);
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), chooser.uploadFile(recorded)]);
+    await watchedToEnd(page, 'the Linux replay');
+  },
+
+  // A score server's watch link: its own replay file is fetched and agrees;
+  // a fetch of anything else is refused on the page and nothing is requested.
+  async fetchReplay({ page, dir, server }) {
+    const recorded = recordOnLinux(dir);
+    const id = crypto.createHash('sha256').update(fs.readFileSync(recorded)).digest('hex');
+    server.files.set(`/replays/${id}.vexo2replay`, recorded);
+    const asked = [];
+    page.on('request', r => asked.push(r.url()));
+    for (const bad of ['https://example.invalid/x', `//example.invalid/replays/${id}.vexo2replay`,
+                       `/replays/${id}.vexo2replay/../x`, `/replays/${id.toUpperCase()}.vexo2replay`]) {
+      asked.length = 0;
+      await page.goto(`${server.url}?fetch=${encodeURIComponent(bad)}`, { waitUntil: 'load' });
+      await page.waitForFunction(() => /^Refused/.test(document.getElementById('status').textContent), { timeout: 10000 })
+        .catch(() => fail(`?fetch=${bad} is not refused on the page`));
+      await sleep(300);
+      const elsewhere = asked.filter(u => {
+        const at = new URL(u);
+        return at.origin !== new URL(server.url).origin || at.pathname.startsWith('/replays/');
+      });
+      check(elsewhere.length === 0, `?fetch=${bad} requested ${elsewhere.join(' ')}`);
+    }
+    await page.goto(`${server.url}?fetch=/replays/${id}.vexo2replay`, { waitUntil: 'load' });
+    await page.waitForFunction(() => /[?&]watch=/.test(location.search), { timeout: 15000 })
+      .catch(() => fail('the fetched replay is not handed to the game'));
+    await watchedToEnd(page, 'the fetched Linux replay');
   },
 };
 
@@ -296,7 +334,7 @@ let browser;
 try {
   browser = await launch(puppeteerDir, path.join(dir, 'profile'));
   const page = await open(browser, server.url, { init: caseName === 'gamepad' ? fakeGamepad : null });
-  await cases[caseName]({ page, browser, dir });
+  await cases[caseName]({ page, browser, dir, server });
   const messages = await page.evaluate(() => window.vexo2.messages);
   check(messages.length === 0, `the page reported: ${messages.join(' | ')}`);
   console.log(`${caseName}: passed`);

@@ -437,8 +437,48 @@ async function watchFile(file) {
     report('vexo2: ' + file.name + ' is larger than 64 MB and no replay');
     return;
   }
-  const name = file.name.replace(/[^A-Za-z0-9._-]/g, '_').slice(-120) || 'replay';
-  const bytes = new Uint8Array(await file.arrayBuffer());
+  await watchBytes(file.name, new Uint8Array(await file.arrayBuffer()));
+}
+
+// The score server's watch links: one of its own replay files, from the
+// origin that served this page and nowhere else, no larger than it takes.
+const FetchablePath = /^\/replays\/[0-9a-f]{64}\.vexo2replay$/;
+const MostFetched = 256 << 10;
+async function watchFetched(path) {
+  let url = null;
+  try { url = new URL(path, location.href); } catch (e) { /* refused below */ }
+  if (!FetchablePath.test(path) || !url || url.origin !== location.origin) {
+    say('Refused: ?fetch= takes only this server\'s /replays/ID.vexo2replay; nothing was fetched.');
+    return;
+  }
+  say('Fetching the replay…');
+  try {
+    const response = await fetch(url.pathname, { credentials: 'same-origin', redirect: 'error', cache: 'no-store' });
+    if (!response.ok) throw new Error('the server answered ' + response.status);
+    if (Number(response.headers.get('Content-Length')) > MostFetched) throw new Error('it is larger than 256 KiB');
+    const reader = response.body.getReader(), parts = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > MostFetched) {
+        reader.cancel().catch(() => {});
+        throw new Error('it is larger than 256 KiB');
+      }
+      parts.push(value);
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) { bytes.set(part, at); at += part.length; }
+    await watchBytes(url.pathname.slice('/replays/'.length), bytes);
+  } catch (e) {
+    say('The replay could not be fetched (' + e.message + ').');
+  }
+}
+
+async function watchBytes(fileName, bytes) {
+  const name = fileName.replace(/[^A-Za-z0-9._-]/g, '_').slice(-120) || 'replay';
   if (!storage.db) await storage.open();
   if (!storage.db) {
     report('vexo2: without the browser\'s storage a replay cannot be handed to the game');
@@ -531,6 +571,11 @@ var Module = {
 vexo2.audio = audio;
 
 async function boot() {
+  const fetched = new URLSearchParams(location.search).get('fetch');
+  if (fetched !== null) {
+    await watchFetched(fetched);
+    return;
+  }
   say('Loading the game…');
   if (navigator.keyboard && navigator.keyboard.getLayoutMap)
     navigator.keyboard.getLayoutMap().then(map => { layout = map; }, () => {});
