@@ -100,10 +100,36 @@ bool WriteNew(int folder, const std::string& stem, const std::string& extension,
     }
     bool linked = false;
     int error = 0;
+    // A file system without hard links (FAT on a memory stick): the replay
+    // is written again straight under the first free name, which is still
+    // never one already taken.
+    bool noLinks = false;
     for (int n = 1; n < 100000 && !linked; n++) {
         name = stem + (n == 1 ? "" : "." + std::to_string(n)) + extension;
-        linked = linkat(folder, temp, folder, name.c_str(), 0) == 0;
-        error = errno;
+        if (!noLinks) {
+            linked = linkat(folder, temp, folder, name.c_str(), 0) == 0;
+            error = errno;
+            noLinks = !linked && (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK);
+            if (noLinks) unlinkat(folder, temp, 0);
+        }
+        if (noLinks) {
+            const int out = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            error = errno;
+            if (out >= 0) {
+                linked = WriteAll(out, bytes, size) && fsync(out) == 0;
+                error = errno;
+                if (close(out) != 0 && linked) {
+                    linked = false;
+                    error = errno;
+                }
+                if (!linked) {
+                    unlinkat(folder, name.c_str(), 0);
+                    unlinkat(folder, temp, 0);
+                    Say("cannot write the replay", error);
+                    return false;
+                }
+            }
+        }
         if (!linked && error != EEXIST) break;
     }
     unlinkat(folder, temp, 0);

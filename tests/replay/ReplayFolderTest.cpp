@@ -7,11 +7,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+// While set, this program's file system has no hard links, as FAT has not:
+// the game's own calls to linkat come here rather than to the C library.
+static bool noHardLinks = false;
+extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
+{
+    if (noHardLinks) {
+        errno = EPERM;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_linkat, fromDir, from, toDir, to, flags));
+}
 
 namespace {
 
@@ -171,3 +185,31 @@ TEST(ReplayFolder, APlantedReplaysLinkOrAnothersFolderIsNeitherWrittenNorPruned)
 }
 
 }  // namespace
+
+TEST(ReplayFolder, WithoutHardLinksAReplayIsStillKeptUnderAFreeName)
+{
+    TempDir d;
+    const std::string replays = d.path + "/replays";
+    ASSERT_EQ(mkdir(replays.c_str(), 0700), 0);
+    const std::string stem = "20251218-203512-ship2-vexo-123";
+    WriteWholeFile(replays + "/" + stem + ".vexo2replay", "game 1");
+    const int fd = OpenFolder(d.path);
+    ASSERT_GE(fd, 0);
+    const unsigned char bytes[] = "the second";
+    std::string name;
+    noHardLinks = true;
+    const bool kept = replayFolder::WriteNew(fd, stem, ".vexo2replay", bytes, sizeof bytes, name);
+    noHardLinks = false;
+    close(fd);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(name, stem + ".2.vexo2replay");
+    EXPECT_EQ(ReadWholeFile(replays + "/" + name), std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    EXPECT_EQ(ReadWholeFile(replays + "/" + stem + ".vexo2replay"), "game 1");
+    std::set<std::string> all;
+    if (DIR* dir = opendir(replays.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") all.insert(e->d_name);
+        closedir(dir);
+    }
+    EXPECT_EQ(all, (std::set<std::string>{stem + ".vexo2replay", name})) << "no temporary file left behind";
+}
