@@ -3,6 +3,7 @@
 #include "Headless.h"
 
 #include "../posix/Posix.h"
+#include "../shared/DefaultSettings.h"
 #ifndef VEXO2_NO_PICTURES
 #include "../shared/BitmapFile.h"
 
@@ -243,20 +244,7 @@ const PlatSettings& HeadlessSettings()
     return S().settings;
 }
 
-void PlatDefaultSettings(PlatSettings* out)
-{
-    static constexpr int kKeys[PK_Count] = {82, 81, 80, 79, 29, 27, 44, 41, 6};
-    static constexpr int kButtons[PK_Count][2] = {{11, -1}, {12, -1}, {13, -1}, {14, -1}, {0, -1},
-                                                  {1, -1},  {6, -1},  {4, -1},  {9, 10}};
-    *out = PlatSettings {};
-    for (int l = 0; l < PK_Count; l++) {
-        out->keys[l][0] = kKeys[l];
-        out->keys[l][1] = -1;
-        out->buttons[l][0] = kButtons[l][0];
-        out->buttons[l][1] = kButtons[l][1];
-    }
-    out->musicVolume = out->effectsVolume = 10;
-}
+void PlatDefaultSettings(PlatSettings* out) { defaults::Fill(out); }
 
 void PlatApplySettings(const PlatSettings& settings)
 {

@@ -3,6 +3,7 @@
 #include "SdlBackend.h"
 #include "Platform.h"
 #include "shared/InputLine.h"
+#include "shared/DefaultSettings.h"
 #include "../posix/Paths.h"
 #include "../posix/SafeOpen.h"
 
@@ -370,28 +371,21 @@ void SetBindings(const PlatSettings& s)
 
 // ---- platform interface ----------------------------------------------
 
-void PlatDefaultSettings(PlatSettings* out)
-{
-    static constexpr int kKeys[PK_Count] = {
-        SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,  SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT, SDL_SCANCODE_Z,
-        SDL_SCANCODE_X,  SDL_SCANCODE_SPACE, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_C,
-    };
-    static constexpr int kButtons[PK_Count][2] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, -1},   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, -1},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1},
-        {kPadButtons[0], -1},                  {kPadButtons[1], -1},
-        {kPadButtons[2], -1},                  {kPadButtons[3], -1},
-        {kPadButtons[4], kPadButtons[5]},
-    };
-    *out = PlatSettings{};
-    for (int l = 0; l < PK_Count; l++) {
-        out->keys[l][0] = kKeys[l];
-        out->keys[l][1] = -1;
-        out->buttons[l][0] = kButtons[l][0];
-        out->buttons[l][1] = kButtons[l][1];
-    }
-    out->musicVolume = out->effectsVolume = 10;
-}
+// The shared defaults, by the names SDL gives those numbers.
+static_assert(defaults::Keys[PK_Up] == SDL_SCANCODE_UP && defaults::Keys[PK_Down] == SDL_SCANCODE_DOWN &&
+              defaults::Keys[PK_Left] == SDL_SCANCODE_LEFT && defaults::Keys[PK_Right] == SDL_SCANCODE_RIGHT &&
+              defaults::Keys[PK_Z] == SDL_SCANCODE_Z && defaults::Keys[PK_X] == SDL_SCANCODE_X &&
+              defaults::Keys[PK_Space] == SDL_SCANCODE_SPACE && defaults::Keys[PK_Escape] == SDL_SCANCODE_ESCAPE &&
+              defaults::Keys[PK_C] == SDL_SCANCODE_C);
+static_assert(defaults::Buttons[PK_Up][0] == SDL_CONTROLLER_BUTTON_DPAD_UP &&
+              defaults::Buttons[PK_Down][0] == SDL_CONTROLLER_BUTTON_DPAD_DOWN &&
+              defaults::Buttons[PK_Left][0] == SDL_CONTROLLER_BUTTON_DPAD_LEFT &&
+              defaults::Buttons[PK_Right][0] == SDL_CONTROLLER_BUTTON_DPAD_RIGHT &&
+              defaults::Buttons[PK_Z][0] == kPadButtons[0] && defaults::Buttons[PK_X][0] == kPadButtons[1] &&
+              defaults::Buttons[PK_Space][0] == kPadButtons[2] && defaults::Buttons[PK_Escape][0] == kPadButtons[3] &&
+              defaults::Buttons[PK_C][0] == kPadButtons[4] && defaults::Buttons[PK_C][1] == kPadButtons[5]);
+
+void PlatDefaultSettings(PlatSettings* out) { defaults::Fill(out); }
 
 void PlatApplySettings(const PlatSettings& s)
 {
