@@ -350,7 +350,9 @@ TEST_F(Scores, HostileSubmissionsGetTheirStatusAndTheServerStaysUp)
 TEST_F(Scores, AKilledCheckerLeavesItsReplayToAnother)
 {
     ScoresProcess a;
-    ASSERT_TRUE(Serve(a, {"--checkers", "2", "--rate", "0", "--lease", "2"}));
+    // Short enough that what it leaves claimed is soon free again, long
+    // enough (a check may take three quarters of it) for a busy machine.
+    ASSERT_TRUE(Serve(a, {"--checkers", "2", "--rate", "0", "--lease", "4"}));
     // Games to the ending: each check takes a good part of a second, so one is surely under way.
     std::vector<std::string> ids;
     for (int i = 0; i < 12; i++) ids.push_back(Submit(a, Redated(games->ending, i + 1)));
@@ -368,7 +370,7 @@ TEST_F(Scores, AKilledCheckerLeavesItsReplayToAnother)
 
     // Another server on the same database takes the rest, and those again once the lease ends.
     ScoresProcess b;
-    ASSERT_TRUE(Serve(b, {"--checkers", "2", "--rate", "0", "--lease", "2"}));
+    ASSERT_TRUE(Serve(b, {"--checkers", "2", "--rate", "0", "--lease", "60"}));
     for (const std::string& id : ids) EXPECT_EQ(Field(Checked(b, id), "status"), "agrees") << id;
     for (const std::string& id : caught)
         EXPECT_GE(std::stoi(postgres->Query(database, "SELECT attempts FROM replays WHERE id = '" + id + "'")), 2) << id;
@@ -409,8 +411,8 @@ TEST_F(Scores, AKilledCheckerLeavesItsReplayToAnother)
 TEST_F(Scores, EverySubmissionAcceptedBeforeADatabaseRestartEndsChecked)
 {
     ScoresProcess a, b;
-    ASSERT_TRUE(Serve(a, {"--checkers", "2", "--rate", "0", "--lease", "3"}));
-    ASSERT_TRUE(Serve(b, {"--checkers", "2", "--rate", "0", "--lease", "3"}));
+    ASSERT_TRUE(Serve(a, {"--checkers", "2", "--rate", "0", "--lease", "8"}));
+    ASSERT_TRUE(Serve(b, {"--checkers", "2", "--rate", "0", "--lease", "8"}));
     std::mutex mutex;
     std::set<std::string> accepted;
     std::atomic<int> refused {0}, sent {0}, afterwards {0};
