@@ -113,6 +113,9 @@ int main(int argc, char** argv)
     std::string line;
     line.reserve(1 << 16);
     for (int run = 0; run < runs; run++) {
+        // A game that ends saves its record at once: every run starts from
+        // the same files, or the next one plays to another name board.
+        for (const char* saved : {"HighScore.dat", "HighScoreLetters.dat", "CompleteList.dat"}) unlink(saved);
         HeadlessReset();
         ConstructWorld();
         InitializeApplication();
